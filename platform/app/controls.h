@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QStringList>
+
+// A group box of radio buttons with an item index. clicked() comes only when
+// the user picks another item; setItemIndex() raises nothing.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TRadioGroup(QWidget *parent = nullptr);
+
+    void setItems(const QStringList &items);
+    QStringList items() const { return m_items; }
+    int itemIndex() const { return m_index; }
+    void setItemIndex(int index);
+    QAbstractButton *button(int index) const;
+
+signals:
+    void clicked();
+
+private:
+    QButtonGroup *m_group;
+    QStringList m_items;
+    int m_index = -1;
+    bool m_setting = false;
+};
+
+// A date picker: shows the date in the short-date format with a drop-down
+// calendar, and holds a full date-time whose time of day the user never sees.
+class TDateTimePicker : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TDateTimePicker(QWidget *parent = nullptr);
+
+    QDateTime dateTimeValue() const { return QDateTime(date(), m_time); }
+    void setDateTimeValue(const QDateTime &value);
+    // Changes the date only; the time of day stays.
+    void setDateOnly(const QDate &date) { setDate(date); }
+    QTime timeOfDay() const { return m_time; }
+
+private:
+    QTime m_time;
+};

@@ -1,0 +1,585 @@
+#include "data/dataset.h"
+
+#include "app/exceptions.h"
+#include "app/formatsettings.h"
+
+#include <QDate>
+#include <QDateTime>
+
+using app::FormatSettings;
+
+// ---------------------------------------------------------------- TField
+
+TField::TField(TDataSet *dataSet, int index, TFieldDef def)
+    : m_dataSet(dataSet), m_index(index), m_def(std::move(def))
+{
+}
+
+QVariant TField::value() const
+{
+    const int row = m_dataSet->recNo();
+    if (row < 0)
+        return QVariant();
+    return m_dataSet->rowValue(row, m_index);
+}
+
+bool TField::isNull() const
+{
+    return value().isNull();
+}
+
+QString TField::asString() const
+{
+    return textOf(m_def.type, value());
+}
+
+QString TField::textOf(TFieldType type, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (type) {
+    case TFieldType::Float:
+        return FormatSettings::floatToStr(value.toDouble());
+    case TFieldType::Integer:
+        return QString::number(value.toLongLong());
+    case TFieldType::Date:
+        if (value.canConvert<QDate>() && value.toDate().isValid())
+            return FormatSettings::dateToStr(value.toDate());
+        return value.toString();
+    case TFieldType::DateTime:
+        if (value.toDateTime().isValid())
+            return FormatSettings::dateTimeToStr(value.toDateTime());
+        return value.toString();
+    case TFieldType::String:
+    case TFieldType::Unknown:
+        break;
+    }
+    if (value.typeId() == QMetaType::Double)
+        return FormatSettings::floatToStr(value.toDouble());
+    return value.toString();
+}
+
+QVariant TField::valueFromText(const QString &text) const
+{
+    switch (m_def.type) {
+    case TFieldType::String:
+    case TFieldType::Unknown:
+        if (m_def.size > 0 && text.size() > m_def.size)
+            return text.left(m_def.size);
+        return text;
+    case TFieldType::Integer: {
+        if (text.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const qlonglong v = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return v;
+    }
+    case TFieldType::Float: {
+        if (text.isEmpty())
+            return QVariant();
+        QString t = text.trimmed();
+        const QChar dec = FormatSettings::decimalSeparator();
+        if (dec != QLatin1Char('.')) {
+            if (t.contains(QLatin1Char('.')))
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            t.replace(dec, QLatin1Char('.'));
+        }
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return v;
+    }
+    case TFieldType::Date: {
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        const QDate d = FormatSettings::strToDate(text);
+        if (!d.isValid())
+            throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+        return d;
+    }
+    case TFieldType::DateTime: {
+        if (text.trimmed().isEmpty())
+            return QVariant();
+        const QDate d = FormatSettings::strToDate(text.section(QLatin1Char(' '), 0, 0));
+        if (!d.isValid())
+            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        const QTime t = QTime::fromString(text.section(QLatin1Char(' '), 1), QStringLiteral("H:mm:ss"));
+        return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    }
+    }
+    return text;
+}
+
+void TField::setValue(const QVariant &value)
+{
+    QVariant v = value;
+    if ((m_def.type == TFieldType::String || m_def.type == TFieldType::Unknown) && m_def.size > 0
+        && v.typeId() == QMetaType::QString && v.toString().size() > m_def.size)
+        v = v.toString().left(m_def.size);
+    m_dataSet->setBufferValue(m_index, v);
+}
+
+void TField::setAsString(const QString &text)
+{
+    m_dataSet->setBufferValue(m_index, valueFromText(text));
+}
+
+// ---------------------------------------------------------------- TDataSet
+
+TDataSet::TDataSet(QObject *owner) : QObject(owner) {}
+
+TDataSet::~TDataSet() = default;
+
+QString TDataSet::componentName() const
+{
+    return objectName();
+}
+
+void TDataSet::checkActive() const
+{
+    if (!active())
+        throw EDatabaseError(componentName() + QStringLiteral(": Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::checkBrowse() const
+{
+    checkActive();
+}
+
+void TDataSet::setActive(bool on)
+{
+    if (on)
+        open();
+    else
+        close();
+}
+
+void TDataSet::clearResult()
+{
+    m_fields.clear();
+    m_rows.reset(0);
+    m_buffer.clear();
+    m_current = -1;
+    m_eof = true;
+    m_bof = true;
+    m_allFetched = true;
+    m_modified = false;
+}
+
+void TDataSet::setState(TDataSetState s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void TDataSet::open()
+{
+    if (active())
+        return;
+    clearResult();
+    QVector<TFieldDef> defs;
+    try {
+        defs = openCursor();
+        m_rows.reset(int(defs.size()) + hiddenColumns());
+        for (int i = 0; i < defs.size(); ++i)
+            m_fields.push_back(std::make_unique<TField>(this, i, defs.at(i)));
+        m_allFetched = false;
+        fetchOne();
+    } catch (...) {
+        try {
+            closeCursor();
+        } catch (...) {
+        }
+        clearResult();
+        throw;
+    }
+    m_current = m_rows.rowCount() > 0 ? 0 : -1;
+    m_eof = m_current < 0;
+    m_bof = true;
+    m_state = TDataSetState::Browse;
+    emit dataSetChanged();
+    emit stateChanged();
+    emit currentChanged(m_current);
+}
+
+void TDataSet::close()
+{
+    if (!active())
+        return;
+    try {
+        closeCursor();
+    } catch (...) {
+        clearResult();
+        m_state = TDataSetState::Inactive;
+        emit dataSetChanged();
+        emit stateChanged();
+        throw;
+    }
+    clearResult();
+    m_state = TDataSetState::Inactive;
+    emit dataSetChanged();
+    emit stateChanged();
+    emit currentChanged(-1);
+}
+
+void TDataSet::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    close();
+    open();
+}
+
+bool TDataSet::fetchOne()
+{
+    if (m_allFetched)
+        return false;
+    QVector<QVariant> values(m_rows.width());
+    bool got = false;
+    try {
+        got = fetchRow(values);
+    } catch (...) {
+        m_allFetched = true;
+        throw;
+    }
+    if (!got) {
+        m_allFetched = true;
+        return false;
+    }
+    const int row = m_rows.rowCount();
+    // An inserted row at the end stays last: fetched rows go before it.
+    if (m_state == TDataSetState::Insert && m_current == row - 1 && row > 0) {
+        m_rows.insert(row - 1, values);
+        ++m_current;
+        emit rowsAppended(row - 1, row - 1);
+    } else {
+        m_rows.append(values);
+        if (m_state != TDataSetState::Inactive)
+            emit rowsAppended(row, row);
+    }
+    return true;
+}
+
+void TDataSet::fetchUntil(int row)
+{
+    while (m_rows.rowCount() <= row && fetchOne()) {
+    }
+}
+
+int TDataSet::fetchMore(int count)
+{
+    if (!active())
+        return 0;
+    int added = 0;
+    while (added < count && fetchOne())
+        ++added;
+    return added;
+}
+
+bool TDataSet::isEmpty() const
+{
+    return m_rows.rowCount() == 0;
+}
+
+void TDataSet::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentChanged(row);
+}
+
+void TDataSet::first()
+{
+    checkActive();
+    checkBrowseMode();
+    setCurrent(m_rows.rowCount() > 0 ? 0 : -1);
+    m_bof = true;
+    m_eof = m_rows.rowCount() == 0;
+    emit currentChanged(m_current);
+}
+
+void TDataSet::last()
+{
+    checkActive();
+    checkBrowseMode();
+    while (fetchOne()) {
+    }
+    setCurrent(m_rows.rowCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.rowCount() == 0;
+    emit currentChanged(m_current);
+}
+
+void TDataSet::next()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_current + 1 < m_rows.rowCount() || fetchOne()) {
+        setCurrent(m_current + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+    emit currentChanged(m_current);
+}
+
+void TDataSet::prior()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_eof = false;
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+    emit currentChanged(m_current);
+}
+
+int TDataSet::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    int moved = 0;
+    m_bof = false;
+    m_eof = false;
+    if (distance > 0) {
+        while (moved < distance) {
+            if (m_current + 1 < m_rows.rowCount() || fetchOne()) {
+                ++m_current;
+                ++moved;
+            } else {
+                m_eof = true;
+                break;
+            }
+        }
+    } else {
+        while (moved > distance) {
+            if (m_current > 0) {
+                --m_current;
+                --moved;
+            } else {
+                m_bof = true;
+                break;
+            }
+        }
+    }
+    if (m_rows.rowCount() == 0)
+        m_bof = m_eof = true;
+    emit currentChanged(m_current);
+    return moved;
+}
+
+void TDataSet::setRecNo(int row)
+{
+    checkActive();
+    if (row == m_current)
+        return;
+    checkBrowseMode();
+    fetchUntil(row);
+    if (m_rows.rowCount() == 0)
+        return;
+    row = qBound(0, row, m_rows.rowCount() - 1);
+    moveBy(row - m_current);
+}
+
+TField *TDataSet::findField(const QString &name) const
+{
+    for (const auto &f : m_fields)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField *TDataSet::fieldByName(const QString &name) const
+{
+    if (TField *f = findField(name))
+        return f;
+    throw EDatabaseError(componentName() + QStringLiteral(": Field '%1' not found").arg(name));
+}
+
+QStringList TDataSet::fieldNames() const
+{
+    QStringList names;
+    for (const auto &f : m_fields)
+        names << f->fieldName();
+    return names;
+}
+
+QVariant TDataSet::rowValue(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.rowCount() || column < 0 || column >= fieldCount())
+        return QVariant();
+    if (row == m_current && (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert))
+        return m_buffer.value(column);
+    return m_rows.at(row, column);
+}
+
+QString TDataSet::rowText(int row, int column) const
+{
+    if (column < 0 || column >= fieldCount())
+        return QString();
+    return TField::textOf(field(column)->dataType(), rowValue(row, column));
+}
+
+// ---------------------------------------------------------------- editing
+
+void TDataSet::postRow(int, QVector<QVariant> &, bool)
+{
+    throw EDatabaseError(componentName() + QStringLiteral(": Cannot modify a read-only dataset"));
+}
+
+void TDataSet::deleteRow(int, const QVector<QVariant> &)
+{
+    throw EDatabaseError(componentName() + QStringLiteral(": Cannot modify a read-only dataset"));
+}
+
+static void checkCanModify(const TDataSet *ds)
+{
+    if (!ds->canModify())
+        throw EDatabaseError(ds->objectName() + QStringLiteral(": Cannot modify a read-only dataset"));
+}
+
+void TDataSet::edit()
+{
+    checkActive();
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+        return;
+    checkCanModify(this);
+    if (m_rows.rowCount() == 0) {
+        insert();
+        return;
+    }
+    m_buffer = m_rows.row(m_current);
+    m_modified = false;
+    setState(TDataSetState::Edit);
+}
+
+void TDataSet::insert()
+{
+    checkActive();
+    checkCanModify(this);
+    checkBrowseMode();
+    const int pos = m_current < 0 ? 0 : m_current;
+    m_buffer = QVector<QVariant>(m_rows.width());
+    m_rows.insert(pos, m_buffer);
+    m_current = pos;
+    m_modified = false;
+    m_bof = m_eof = false;
+    m_state = TDataSetState::Insert;
+    emit rowInserted(pos);
+    emit stateChanged();
+    emit currentChanged(pos);
+}
+
+void TDataSet::append()
+{
+    checkActive();
+    checkCanModify(this);
+    checkBrowseMode();
+    while (fetchOne()) {
+    }
+    const int pos = m_rows.rowCount();
+    m_buffer = QVector<QVariant>(m_rows.width());
+    m_rows.append(m_buffer);
+    m_current = pos;
+    m_modified = false;
+    m_bof = m_eof = false;
+    m_state = TDataSetState::Insert;
+    emit rowInserted(pos);
+    emit stateChanged();
+    emit currentChanged(pos);
+}
+
+void TDataSet::post()
+{
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        return;
+    const bool inserted = m_state == TDataSetState::Insert;
+    QVector<QVariant> values = m_buffer;
+    postRow(m_current, values, inserted);   // a refusal leaves the row in editing
+    m_rows.set(m_current, values);
+    m_buffer.clear();
+    m_modified = false;
+    setState(TDataSetState::Browse);
+    emit rowChanged(m_current);
+}
+
+void TDataSet::cancel()
+{
+    if (m_state == TDataSetState::Insert) {
+        const int pos = m_current;
+        m_rows.remove(pos);
+        m_buffer.clear();
+        m_modified = false;
+        m_state = TDataSetState::Browse;
+        m_current = qMin(pos, m_rows.rowCount() - 1);
+        m_eof = m_bof = m_rows.rowCount() == 0;
+        emit rowRemoved(pos);
+        emit stateChanged();
+        emit currentChanged(m_current);
+    } else if (m_state == TDataSetState::Edit) {
+        m_buffer.clear();
+        m_modified = false;
+        setState(TDataSetState::Browse);
+        emit rowChanged(m_current);
+    }
+}
+
+void TDataSet::deleteRecord()
+{
+    checkActive();
+    if (m_state == TDataSetState::Insert) {
+        cancel();
+        return;
+    }
+    checkCanModify(this);
+    if (m_rows.rowCount() == 0)
+        throw EDatabaseError(componentName() + QStringLiteral(": Cannot perform this operation on an empty dataset"));
+    if (m_state == TDataSetState::Edit)
+        cancel();
+    const int pos = m_current;
+    deleteRow(pos, m_rows.row(pos));
+    m_rows.remove(pos);
+    if (pos >= m_rows.rowCount())
+        fetchOne();
+    m_current = qMin(pos, m_rows.rowCount() - 1);
+    m_eof = m_rows.rowCount() == 0;
+    m_bof = m_rows.rowCount() == 0;
+    emit rowRemoved(pos);
+    emit currentChanged(m_current);
+}
+
+void TDataSet::checkBrowseMode()
+{
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+}
+
+QVariant TDataSet::bufferValue(int column) const
+{
+    return m_buffer.value(column);
+}
+
+void TDataSet::setBufferValue(int column, const QVariant &value)
+{
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        throw EDatabaseError(componentName() + QStringLiteral(": Dataset not in edit or insert mode"));
+    if (column < 0 || column >= m_buffer.size())
+        return;
+    m_buffer[column] = value;
+    m_modified = true;
+    emit rowChanged(m_current);
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+#include "data/rowstore.h"
+
+class TDataSet;
+
+enum class TFieldType { String, Integer, Float, Date, DateTime, Unknown };
+
+struct TFieldDef {
+    QString name;
+    TFieldType type = TFieldType::String;
+    int size = 0;   // declared width of a text column; 0 for none
+};
+
+// A column of a dataset's result, read and written through the current row.
+class TField {
+public:
+    TField(TDataSet *dataSet, int index, TFieldDef def);
+
+    const QString &fieldName() const { return m_def.name; }
+    TFieldType dataType() const { return m_def.type; }
+    int size() const { return m_def.size; }
+    int index() const { return m_index; }
+    TDataSet *dataSet() const { return m_dataSet; }
+
+    // Value of the current row (the edit buffer while editing); null when no row is current.
+    QVariant value() const;
+    bool isNull() const;
+    // Default text form: numbers with the locale's decimal separator, dates
+    // in the short-date format, a null as the empty text.
+    QString asString() const;
+
+    // Only while the dataset is in edit or insert state.
+    void setValue(const QVariant &value);
+    // Converts the text to the field's kind (EConvertError when it does not).
+    void setAsString(const QString &text);
+
+    static QString textOf(TFieldType type, const QVariant &value);
+    // Text to a value of the kind; a text column keeps at most its declared width.
+    QVariant valueFromText(const QString &text) const;
+
+private:
+    TDataSet *m_dataSet;
+    int m_index;
+    TFieldDef m_def;
+};
+
+enum class TDataSetState { Inactive, Browse, Edit, Insert };
+
+// Cursor over a result that a backend fetches row by row, as consumers ask
+// for rows. Rows read so far stay in a row store, so the grid can scroll back.
+// Backends (a local SQL query, a Firebird query) implement the protected hooks.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject *owner = nullptr);
+    ~TDataSet() override;
+
+    // --- life cycle
+    bool active() const { return m_state != TDataSetState::Inactive; }
+    void setActive(bool on);
+    void open();
+    void close();      // discards the result and any unposted row
+    void refresh();    // runs the statement again; the first row becomes current
+    TDataSetState state() const { return m_state; }
+
+    // --- cursor
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const;
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    int recNo() const { return m_current; }   // 0-based; -1 when no row
+    void setRecNo(int row);                   // fetches as needed
+
+    // --- fields
+    int fieldCount() const { return int(m_fields.size()); }
+    TField *field(int i) const { return m_fields.at(size_t(i)).get(); }
+    TField *findField(const QString &name) const;    // case-insensitive
+    TField *fieldByName(const QString &name) const;  // "<Name>: Field 'x' not found"
+    QStringList fieldNames() const;
+
+    // --- rows for data-aware controls
+    int rowCount() const { return m_rows.rowCount(); }  // read so far, with an inserted row
+    bool allFetched() const { return m_allFetched; }
+    int fetchMore(int count);                            // rows added
+    QVariant rowValue(int row, int column) const;        // edit buffer for the current row
+    QString rowText(int row, int column) const;
+
+    // --- editing (live results only)
+    virtual bool canModify() const { return false; }
+    void edit();
+    void insert();    // before the current row
+    void append();    // after the last row
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool modified() const { return m_modified; }
+    // Posts a modified row, cancels an untouched one; nothing in browse state.
+    void checkBrowseMode();
+
+    // Used by TField while editing.
+    QVariant bufferValue(int column) const;
+    void setBufferValue(int column, const QVariant &value);
+
+signals:
+    void stateChanged();              // inactive, browse, edit, insert
+    void dataSetChanged();            // the rows were replaced (open, close, refresh)
+    void rowsAppended(int first, int last);
+    void rowChanged(int row);         // values of one row changed
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);     // another row became current
+
+protected:
+    // Runs the statement and returns the result's visible columns. A backend
+    // may keep further hidden values per row (hiddenColumns()).
+    virtual QVector<TFieldDef> openCursor() = 0;
+    // The next row; false at the end. values has fieldCount()+hiddenColumns() slots.
+    virtual bool fetchRow(QVector<QVariant> &values) = 0;
+    virtual void closeCursor() = 0;
+    virtual int hiddenColumns() const { return 0; }
+    // Writes a posted row; values hold the new row, hidden values included,
+    // and may be adjusted (widths cut, keys given). Throws when refused.
+    virtual void postRow(int row, QVector<QVariant> &values, bool inserted);
+    virtual void deleteRow(int row, const QVector<QVariant> &values);
+
+    QString componentName() const;
+    void checkActive() const;
+    void checkBrowse() const;
+
+private:
+    bool fetchOne();
+    void fetchUntil(int row);
+    void setCurrent(int row);
+    void setState(TDataSetState s);
+    void clearResult();
+
+    TDataSetState m_state = TDataSetState::Inactive;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    RowStore m_rows;
+    QVector<QVariant> m_buffer;   // edited or inserted row
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_allFetched = true;
+    bool m_modified = false;
+};

@@ -1,0 +1,1 @@
+// Keeps the data-aware controls library non-empty until its controls land.

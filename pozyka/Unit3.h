@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/form.h"
+
+class TForm3 : public TForm {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+};
+
+extern TForm3 *Form3;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/form.h"
+
+class TForm4 : public TForm {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget *parent = nullptr);
+};
+
+extern TForm4 *Form4;

@@ -1,0 +1,5 @@
+#pragma once
+
+// Creates the thirteen windows in order and runs the message loop.
+// Exit code 0 after the main window closed, 1 when start-up failed.
+int ProgramMain(int argc, char **argv);

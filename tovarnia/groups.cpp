@@ -1,0 +1,8 @@
+#include "groups.h"
+
+Tf_Groups *f_Groups = nullptr;
+
+Tf_Groups::Tf_Groups(QWidget *parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("f_Groups"));
+}

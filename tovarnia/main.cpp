@@ -1,0 +1,8 @@
+#include "main.h"
+
+TMainForm *MainForm = nullptr;
+
+TMainForm::TMainForm(QWidget *parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+}
