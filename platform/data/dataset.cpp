@@ -15,22 +15,22 @@ TField::TField(TDataSet *dataSet, int index, TFieldDef def)
 {
 }
 
-QVariant TField::value() const
+QVariant TField::Value() const
 {
-    const int row = m_dataSet->recNo();
+    const int row = m_dataSet->RecNo();
     if (row < 0)
         return QVariant();
     return m_dataSet->rowValue(row, m_index);
 }
 
-bool TField::isNull() const
+bool TField::IsNull() const
 {
-    return value().isNull();
+    return Value().isNull();
 }
 
-QString TField::asString() const
+QString TField::AsString() const
 {
-    return textOf(m_def.type, value());
+    return textOf(m_def.type, Value());
 }
 
 QString TField::textOf(TFieldType type, const QVariant &value)
@@ -113,7 +113,7 @@ QVariant TField::valueFromText(const QString &text) const
     return text;
 }
 
-void TField::setValue(const QVariant &value)
+void TField::SetValue(const QVariant &value)
 {
     QVariant v = value;
     if ((m_def.type == TFieldType::String || m_def.type == TFieldType::Unknown) && m_def.size > 0
@@ -122,7 +122,7 @@ void TField::setValue(const QVariant &value)
     m_dataSet->setBufferValue(m_index, v);
 }
 
-void TField::setAsString(const QString &text)
+void TField::SetAsString(const QString &text)
 {
     m_dataSet->setBufferValue(m_index, valueFromText(text));
 }
@@ -140,7 +140,7 @@ QString TDataSet::componentName() const
 
 void TDataSet::checkActive() const
 {
-    if (!active())
+    if (!Active())
         throw EDatabaseError(componentName() + QStringLiteral(": Cannot perform this operation on a closed dataset"));
 }
 
@@ -149,12 +149,12 @@ void TDataSet::checkBrowse() const
     checkActive();
 }
 
-void TDataSet::setActive(bool on)
+void TDataSet::SetActive(bool on)
 {
     if (on)
-        open();
+        Open();
     else
-        close();
+        Close();
 }
 
 void TDataSet::clearResult()
@@ -177,9 +177,9 @@ void TDataSet::setState(TDataSetState s)
     emit stateChanged();
 }
 
-void TDataSet::open()
+void TDataSet::Open()
 {
-    if (active())
+    if (Active())
         return;
     clearResult();
     QVector<TFieldDef> defs;
@@ -207,9 +207,9 @@ void TDataSet::open()
     emit currentChanged(m_current);
 }
 
-void TDataSet::close()
+void TDataSet::Close()
 {
-    if (!active())
+    if (!Active())
         return;
     try {
         closeCursor();
@@ -227,12 +227,12 @@ void TDataSet::close()
     emit currentChanged(-1);
 }
 
-void TDataSet::refresh()
+void TDataSet::Refresh()
 {
     checkActive();
-    checkBrowseMode();
-    close();
-    open();
+    CheckBrowseMode();
+    Close();
+    Open();
 }
 
 bool TDataSet::fetchOne()
@@ -273,7 +273,7 @@ void TDataSet::fetchUntil(int row)
 
 int TDataSet::fetchMore(int count)
 {
-    if (!active())
+    if (!Active())
         return 0;
     int added = 0;
     while (added < count && fetchOne())
@@ -281,7 +281,7 @@ int TDataSet::fetchMore(int count)
     return added;
 }
 
-bool TDataSet::isEmpty() const
+bool TDataSet::IsEmpty() const
 {
     return m_rows.rowCount() == 0;
 }
@@ -294,20 +294,20 @@ void TDataSet::setCurrent(int row)
     emit currentChanged(row);
 }
 
-void TDataSet::first()
+void TDataSet::First()
 {
     checkActive();
-    checkBrowseMode();
+    CheckBrowseMode();
     setCurrent(m_rows.rowCount() > 0 ? 0 : -1);
     m_bof = true;
     m_eof = m_rows.rowCount() == 0;
     emit currentChanged(m_current);
 }
 
-void TDataSet::last()
+void TDataSet::Last()
 {
     checkActive();
-    checkBrowseMode();
+    CheckBrowseMode();
     while (fetchOne()) {
     }
     setCurrent(m_rows.rowCount() - 1);
@@ -316,10 +316,10 @@ void TDataSet::last()
     emit currentChanged(m_current);
 }
 
-void TDataSet::next()
+void TDataSet::Next()
 {
     checkActive();
-    checkBrowseMode();
+    CheckBrowseMode();
     if (m_current + 1 < m_rows.rowCount() || fetchOne()) {
         setCurrent(m_current + 1);
         m_bof = false;
@@ -330,10 +330,10 @@ void TDataSet::next()
     emit currentChanged(m_current);
 }
 
-void TDataSet::prior()
+void TDataSet::Prior()
 {
     checkActive();
-    checkBrowseMode();
+    CheckBrowseMode();
     if (m_current > 0) {
         setCurrent(m_current - 1);
         m_eof = false;
@@ -344,10 +344,10 @@ void TDataSet::prior()
     emit currentChanged(m_current);
 }
 
-int TDataSet::moveBy(int distance)
+int TDataSet::MoveBy(int distance)
 {
     checkActive();
-    checkBrowseMode();
+    CheckBrowseMode();
     int moved = 0;
     m_bof = false;
     m_eof = false;
@@ -378,45 +378,45 @@ int TDataSet::moveBy(int distance)
     return moved;
 }
 
-void TDataSet::setRecNo(int row)
+void TDataSet::SetRecNo(int row)
 {
     checkActive();
     if (row == m_current)
         return;
-    checkBrowseMode();
+    CheckBrowseMode();
     fetchUntil(row);
     if (m_rows.rowCount() == 0)
         return;
     row = qBound(0, row, m_rows.rowCount() - 1);
-    moveBy(row - m_current);
+    MoveBy(row - m_current);
 }
 
-TField *TDataSet::findField(const QString &name) const
+TField *TDataSet::FindField(const QString &name) const
 {
     for (const auto &f : m_fields)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }
 
-TField *TDataSet::fieldByName(const QString &name) const
+TField *TDataSet::FieldByName(const QString &name) const
 {
-    if (TField *f = findField(name))
+    if (TField *f = FindField(name))
         return f;
     throw EDatabaseError(componentName() + QStringLiteral(": Field '%1' not found").arg(name));
 }
 
-QStringList TDataSet::fieldNames() const
+QStringList TDataSet::FieldNames() const
 {
     QStringList names;
     for (const auto &f : m_fields)
-        names << f->fieldName();
+        names << f->FieldName();
     return names;
 }
 
 QVariant TDataSet::rowValue(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.rowCount() || column < 0 || column >= fieldCount())
+    if (row < 0 || row >= m_rows.rowCount() || column < 0 || column >= FieldCount())
         return QVariant();
     if (row == m_current && (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert))
         return m_buffer.value(column);
@@ -425,9 +425,9 @@ QVariant TDataSet::rowValue(int row, int column) const
 
 QString TDataSet::rowText(int row, int column) const
 {
-    if (column < 0 || column >= fieldCount())
+    if (column < 0 || column >= FieldCount())
         return QString();
-    return TField::textOf(field(column)->dataType(), rowValue(row, column));
+    return TField::textOf(Fields(column)->DataType(), rowValue(row, column));
 }
 
 // ---------------------------------------------------------------- editing
@@ -444,18 +444,18 @@ void TDataSet::deleteRow(int, const QVector<QVariant> &)
 
 static void checkCanModify(const TDataSet *ds)
 {
-    if (!ds->canModify())
+    if (!ds->CanModify())
         throw EDatabaseError(ds->objectName() + QStringLiteral(": Cannot modify a read-only dataset"));
 }
 
-void TDataSet::edit()
+void TDataSet::Edit()
 {
     checkActive();
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
         return;
     checkCanModify(this);
     if (m_rows.rowCount() == 0) {
-        insert();
+        Insert();
         return;
     }
     m_buffer = m_rows.row(m_current);
@@ -463,11 +463,11 @@ void TDataSet::edit()
     setState(TDataSetState::Edit);
 }
 
-void TDataSet::insert()
+void TDataSet::Insert()
 {
     checkActive();
     checkCanModify(this);
-    checkBrowseMode();
+    CheckBrowseMode();
     const int pos = m_current < 0 ? 0 : m_current;
     m_buffer = QVector<QVariant>(m_rows.width());
     m_rows.insert(pos, m_buffer);
@@ -480,11 +480,11 @@ void TDataSet::insert()
     emit currentChanged(pos);
 }
 
-void TDataSet::append()
+void TDataSet::Append()
 {
     checkActive();
     checkCanModify(this);
-    checkBrowseMode();
+    CheckBrowseMode();
     while (fetchOne()) {
     }
     const int pos = m_rows.rowCount();
@@ -499,7 +499,7 @@ void TDataSet::append()
     emit currentChanged(pos);
 }
 
-void TDataSet::post()
+void TDataSet::Post()
 {
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         return;
@@ -513,7 +513,7 @@ void TDataSet::post()
     emit rowChanged(m_current);
 }
 
-void TDataSet::cancel()
+void TDataSet::Cancel()
 {
     if (m_state == TDataSetState::Insert) {
         const int pos = m_current;
@@ -534,18 +534,18 @@ void TDataSet::cancel()
     }
 }
 
-void TDataSet::deleteRecord()
+void TDataSet::Delete()
 {
     checkActive();
     if (m_state == TDataSetState::Insert) {
-        cancel();
+        Cancel();
         return;
     }
     checkCanModify(this);
     if (m_rows.rowCount() == 0)
         throw EDatabaseError(componentName() + QStringLiteral(": Cannot perform this operation on an empty dataset"));
     if (m_state == TDataSetState::Edit)
-        cancel();
+        Cancel();
     const int pos = m_current;
     deleteRow(pos, m_rows.row(pos));
     m_rows.remove(pos);
@@ -558,13 +558,13 @@ void TDataSet::deleteRecord()
     emit currentChanged(m_current);
 }
 
-void TDataSet::checkBrowseMode()
+void TDataSet::CheckBrowseMode()
 {
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
         if (m_modified)
-            post();
+            Post();
         else
-            cancel();
+            Cancel();
     }
 }
 

@@ -25,23 +25,23 @@ class TField {
 public:
     TField(TDataSet *dataSet, int index, TFieldDef def);
 
-    const QString &fieldName() const { return m_def.name; }
-    TFieldType dataType() const { return m_def.type; }
-    int size() const { return m_def.size; }
-    int index() const { return m_index; }
-    TDataSet *dataSet() const { return m_dataSet; }
+    const QString &FieldName() const { return m_def.name; }
+    TFieldType DataType() const { return m_def.type; }
+    int Size() const { return m_def.size; }
+    int Index() const { return m_index; }
+    TDataSet *DataSet() const { return m_dataSet; }
 
     // Value of the current row (the edit buffer while editing); null when no row is current.
-    QVariant value() const;
-    bool isNull() const;
+    QVariant Value() const;
+    bool IsNull() const;
     // Default text form: numbers with the locale's decimal separator, dates
     // in the short-date format, a null as the empty text.
-    QString asString() const;
+    QString AsString() const;
 
     // Only while the dataset is in edit or insert state.
-    void setValue(const QVariant &value);
+    void SetValue(const QVariant &value);
     // Converts the text to the field's kind (EConvertError when it does not).
-    void setAsString(const QString &text);
+    void SetAsString(const QString &text);
 
     static QString textOf(TFieldType type, const QVariant &value);
     // Text to a value of the kind; a text column keeps at most its declared width.
@@ -65,31 +65,31 @@ public:
     ~TDataSet() override;
 
     // --- life cycle
-    bool active() const { return m_state != TDataSetState::Inactive; }
-    void setActive(bool on);
-    void open();
-    void close();      // discards the result and any unposted row
-    void refresh();    // runs the statement again; the first row becomes current
-    TDataSetState state() const { return m_state; }
+    bool Active() const { return m_state != TDataSetState::Inactive; }
+    void SetActive(bool on);
+    void Open();
+    void Close();      // discards the result and any unposted row
+    void Refresh();    // runs the statement again; the first row becomes current
+    TDataSetState State() const { return m_state; }
 
     // --- cursor
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
-    bool isEmpty() const;
-    void first();
-    void last();
-    void next();
-    void prior();
-    int moveBy(int distance);
-    int recNo() const { return m_current; }   // 0-based; -1 when no row
-    void setRecNo(int row);                   // fetches as needed
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty() const;
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    int RecNo() const { return m_current; }   // 0-based; -1 when no row
+    void SetRecNo(int row);                   // fetches as needed
 
     // --- fields
-    int fieldCount() const { return int(m_fields.size()); }
-    TField *field(int i) const { return m_fields.at(size_t(i)).get(); }
-    TField *findField(const QString &name) const;    // case-insensitive
-    TField *fieldByName(const QString &name) const;  // "<Name>: Field 'x' not found"
-    QStringList fieldNames() const;
+    int FieldCount() const { return int(m_fields.size()); }
+    TField *Fields(int i) const { return m_fields.at(size_t(i)).get(); }
+    TField *FindField(const QString &name) const;    // case-insensitive
+    TField *FieldByName(const QString &name) const;  // "<Name>: Field 'x' not found"
+    QStringList FieldNames() const;
 
     // --- rows for data-aware controls
     int rowCount() const { return m_rows.rowCount(); }  // read so far, with an inserted row
@@ -99,16 +99,16 @@ public:
     QString rowText(int row, int column) const;
 
     // --- editing (live results only)
-    virtual bool canModify() const { return false; }
-    void edit();
-    void insert();    // before the current row
-    void append();    // after the last row
-    void post();
-    void cancel();
-    void deleteRecord();
-    bool modified() const { return m_modified; }
+    virtual bool CanModify() const { return false; }
+    void Edit();
+    void Insert();    // before the current row
+    void Append();    // after the last row
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return m_modified; }
     // Posts a modified row, cancels an untouched one; nothing in browse state.
-    void checkBrowseMode();
+    void CheckBrowseMode();
 
     // Used by TField while editing.
     QVariant bufferValue(int column) const;
@@ -127,7 +127,7 @@ protected:
     // Runs the statement and returns the result's visible columns. A backend
     // may keep further hidden values per row (hiddenColumns()).
     virtual QVector<TFieldDef> openCursor() = 0;
-    // The next row; false at the end. values has fieldCount()+hiddenColumns() slots.
+    // The next row; false at the end. values has FieldCount()+hiddenColumns() slots.
     virtual bool fetchRow(QVector<QVariant> &values) = 0;
     virtual void closeCursor() = 0;
     virtual int hiddenColumns() const { return 0; }

@@ -64,30 +64,30 @@ void TParams::parse(const QString &sql, bool keepValues)
     for (const TParamRef &ref : scan(sql)) {
         bool seen = false;
         for (const auto &p : items)
-            if (p->name().compare(ref.name, Qt::CaseInsensitive) == 0)
+            if (p->Name().compare(ref.name, Qt::CaseInsensitive) == 0)
                 seen = true;
         if (seen)
             continue;
         auto param = std::make_unique<TParam>(ref.name);
         if (keepValues)
-            if (TParam *old = findParam(ref.name))
-                param->setValue(old->value());
+            if (TParam *old = FindParam(ref.name))
+                param->SetValue(old->Value());
         items.push_back(std::move(param));
     }
     m_items = std::move(items);
 }
 
-TParam *TParams::findParam(const QString &name) const
+TParam *TParams::FindParam(const QString &name) const
 {
     for (const auto &p : m_items)
-        if (p->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
             return p.get();
     return nullptr;
 }
 
-TParam *TParams::paramByName(const QString &name) const
+TParam *TParams::ParamByName(const QString &name) const
 {
-    if (TParam *p = findParam(name))
+    if (TParam *p = FindParam(name))
         return p;
     const QString text = QStringLiteral("Parameter '%1' not found").arg(name);
     throw EDatabaseError(owner.isEmpty() ? text : owner + QStringLiteral(": ") + text);

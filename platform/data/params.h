@@ -9,14 +9,14 @@
 class TParam {
 public:
     explicit TParam(QString name) : m_name(std::move(name)) {}
-    const QString &name() const { return m_name; }
+    const QString &Name() const { return m_name; }
 
-    void setAsString(const QString &value) { m_value = value; }
-    QString asString() const { return m_value.toString(); }
-    void setValue(const QVariant &value) { m_value = value; }
-    const QVariant &value() const { return m_value; }
-    bool isNull() const { return m_value.isNull(); }
-    void clear() { m_value = QVariant(); }
+    void SetAsString(const QString &value) { m_value = value; }
+    QString AsString() const { return m_value.toString(); }
+    void SetValue(const QVariant &value) { m_value = value; }
+    const QVariant &Value() const { return m_value; }
+    bool IsNull() const { return m_value.isNull(); }
+    void Clear() { m_value = QVariant(); }
 
 private:
     QString m_name;
@@ -38,12 +38,12 @@ public:
 
     // Rebuild from a statement; with keepValues, names held before keep their values.
     void parse(const QString &sql, bool keepValues = true);
-    void clear() { m_items.clear(); }
+    void Clear() { m_items.clear(); }
 
-    int count() const { return int(m_items.size()); }
-    TParam *item(int i) const { return m_items.at(size_t(i)).get(); }
-    TParam *findParam(const QString &name) const;    // case-insensitive
-    TParam *paramByName(const QString &name) const;  // throws EDatabaseError
+    int Count() const { return int(m_items.size()); }
+    TParam *Items(int i) const { return m_items.at(size_t(i)).get(); }
+    TParam *FindParam(const QString &name) const;    // case-insensitive
+    TParam *ParamByName(const QString &name) const;  // throws EDatabaseError
 
     // The component name put before error texts ("Query1: ...").
     QString owner;

@@ -1,6 +1,6 @@
 #include "data/strings.h"
 
-QString TStrings::text() const
+QString TStrings::Text() const
 {
     QString out;
     for (const QString &line : m_lines) {
@@ -10,7 +10,7 @@ QString TStrings::text() const
     return out;
 }
 
-void TStrings::setText(const QString &text)
+void TStrings::SetText(const QString &text)
 {
     QStringList lines;
     int start = 0;
@@ -30,13 +30,13 @@ void TStrings::setText(const QString &text)
     changed();
 }
 
-void TStrings::add(const QString &line)
+void TStrings::Add(const QString &line)
 {
     m_lines << line;
     changed();
 }
 
-void TStrings::clear()
+void TStrings::Clear()
 {
     m_lines.clear();
     changed();

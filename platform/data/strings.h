@@ -8,12 +8,12 @@
 // line with CR LF; setText() splits a text back into lines.
 class TStrings {
 public:
-    QString text() const;
-    void setText(const QString &text);
-    void add(const QString &line);
-    void clear();
+    QString Text() const;
+    void SetText(const QString &text);
+    void Add(const QString &line);
+    void Clear();
 
-    int count() const { return m_lines.size(); }
+    int Count() const { return m_lines.size(); }
     const QString &operator[](int i) const { return m_lines.at(i); }
     const QStringList &lines() const { return m_lines; }
     void setLines(const QStringList &lines);
