@@ -1,8 +1,169 @@
 #include "main.h"
 
+#include "app/bind.h"
+#include "app/jpeg.h"
+
+#include "Sell.h"
+#include "about.h"
+#include "buy.h"
+#include "contracts.h"
+#include "contragents.h"
+#include "goods.h"
+#include "groups.h"
+#include "organisation.h"
+#include "statbuy.h"
+#include "statsell.h"
+#include "store.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QVBoxLayout>
+
 TMainForm *MainForm = nullptr;
+
+namespace {
+// Shows a window that exists; until a window is built into the program its command does nothing.
+void showWindow(TForm *form)
+{
+    if (form)
+        form->showForm();
+}
+
+QPixmap loadPicture()
+{
+    QFile file(QStringLiteral(":/tovarnia/warehouse.jpg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QPixmap();
+    return QPixmap::fromImage(app::decodeJpeg(file.readAll()));
+}
+} // namespace
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(main);
+}
 
 TMainForm::TMainForm(QWidget *parent) : TForm(parent)
 {
-    setObjectName(QStringLiteral("MainForm"));
+    initResources();
+    setupUi(this);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+
+    QMenu *catalogs = addMenu("mm_Catalogs", QStringLiteral("&Довідники"), mm_Catalogs);
+    cat_Contragents = addItem(catalogs, "cat_Contragents", QStringLiteral("Контрагенти"));
+    cat_Organisation = addItem(catalogs, "cat_Organisation", QStringLiteral("Наша організація"));
+    cat_GroupsOfNomenclature = addItem(catalogs, "cat_GroupsOfNomenclature", QStringLiteral("Групи номенклатури"));
+    cat_Nomenclature = addItem(catalogs, "cat_Nomenclature", QStringLiteral("Номенклатура"));
+    cat_Contracts = addItem(catalogs, "cat_Contracts", QStringLiteral("Договори контрагентів"));
+
+    QMenu *goods = addMenu("mm_Goods", QStringLiteral("&Товар"), mm_Goods);
+    g_Store = addItem(goods, "g_Store", QStringLiteral("Склад"));
+    g_StatBuy = addItem(goods, "g_StatBuy", QStringLiteral("Статистика закупок"));
+    g_StatSell = addItem(goods, "g_StatSell", QStringLiteral("Статистика продажу"));
+
+    QMenu *operations = addMenu("mm_Operations", QStringLiteral("&Операції"), mm_Operations);
+    op_Buy = addItem(operations, "op_Buy", QStringLiteral("Прихід товару"));
+    op_Sell = addItem(operations, "op_Sell", QStringLiteral("Реалізація товару"));
+
+    QMenu *reports = addMenu("mm_Reps", QStringLiteral("Звіти"), mm_Reps);
+    rep_Price = addItem(reports, "rep_Price", QStringLiteral("Прайс-лист"));
+    rep_AvailGoods = addItem(reports, "rep_AvailGoods", QStringLiteral("Товар на складі"));
+    rep_Buy = addItem(reports, "rep_Buy", QStringLiteral("Книга закупок"));
+    rep_Sell = addItem(reports, "rep_Sell", QStringLiteral("Книга продаж"));
+    for (QAction *item : {rep_Price, rep_AvailGoods, rep_Buy, rep_Sell})
+        item->setEnabled(false);
+
+    // "Вихід" acts at once from the menu bar: an item without a drop-down.
+    mm_Exit = MainMenu1->addAction(QStringLiteral("Вихід"));
+    mm_Exit->setObjectName(QStringLiteral("mm_Exit"));
+
+    QMenu *about = addMenu("mm_About", QStringLiteral("&?"), mm_About);
+    About1 = addItem(about, "About1", QStringLiteral("About"));
+
+    // The menu bar above the client area; the controls keep their places.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(ClientArea);
+    ClientArea->setMinimumSize(484, 241);
+    resize(484, 241 + MainMenu1->sizeHint().height());
+
+    const QPixmap picture = loadPicture();
+    Image1->setPixmap(picture);
+    if (!picture.isNull())
+        Image1->resize(picture.size());   // AutoSize
+    Image1->setScaledContents(false);
+    Image1->lower();
+
+    QPalette navy = Label1->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Label1->setPalette(navy);
+    Label2->setPalette(navy);
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+
+    setPosition(TPosition::Designed, QPoint(515, 248));
+
+    app::bind(butt_Store, &QPushButton::clicked, this, &TMainForm::butt_StoreClick);
+    app::bind(butt_Buy, &QPushButton::clicked, this, &TMainForm::butt_BuyClick);
+    app::bind(butt_Sell, &QPushButton::clicked, this, &TMainForm::butt_SellClick);
+    app::bind(butt_StatisticsBuy, &QPushButton::clicked, this, &TMainForm::butt_StatisticsBuyClick);
+    app::bind(butt_StatisticsSell, &QPushButton::clicked, this, &TMainForm::butt_StatisticsSellClick);
+    app::bind(butt_Exit, &QPushButton::clicked, this, &TMainForm::butt_ExitClick);
+    app::bind(cat_Contragents, &QAction::triggered, this, &TMainForm::cat_ContragentsClick);
+    app::bind(cat_Organisation, &QAction::triggered, this, &TMainForm::cat_OrganisationClick);
+    app::bind(cat_GroupsOfNomenclature, &QAction::triggered, this, &TMainForm::cat_GroupsOfNomenclatureClick);
+    app::bind(cat_Nomenclature, &QAction::triggered, this, &TMainForm::cat_NomenclatureClick);
+    app::bind(cat_Contracts, &QAction::triggered, this, &TMainForm::cat_ContractsClick);
+    app::bind(g_Store, &QAction::triggered, this, &TMainForm::g_StoreClick);
+    app::bind(g_StatBuy, &QAction::triggered, this, &TMainForm::g_StatBuyClick);
+    app::bind(g_StatSell, &QAction::triggered, this, &TMainForm::g_StatSellClick);
+    app::bind(op_Buy, &QAction::triggered, this, &TMainForm::op_BuyClick);
+    app::bind(op_Sell, &QAction::triggered, this, &TMainForm::op_SellClick);
+    app::bind(mm_Exit, &QAction::triggered, this, &TMainForm::mm_ExitClick);
+    app::bind(About1, &QAction::triggered, this, &TMainForm::About1Click);
 }
+
+QMenu *TMainForm::addMenu(const char *name, const QString &caption, QAction *&item)
+{
+    QMenu *menu = MainMenu1->addMenu(caption);
+    menu->setObjectName(QLatin1String(name) + QLatin1String("Menu"));
+    item = menu->menuAction();
+    item->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+QAction *TMainForm::addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    item->setParent(this);
+    return item;
+}
+
+void TMainForm::butt_StoreClick(QObject *) { showWindow(f_Store); }
+void TMainForm::butt_BuyClick(QObject *) { showWindow(f_Buy); }
+void TMainForm::butt_SellClick(QObject *) { showWindow(f_Sell); }
+void TMainForm::butt_StatisticsBuyClick(QObject *) { showWindow(f_StatBuy); }
+void TMainForm::butt_StatisticsSellClick(QObject *) { showWindow(f_StatSell); }
+void TMainForm::butt_ExitClick(QObject *) { closeForm(); }
+void TMainForm::cat_ContragentsClick(QObject *) { showWindow(f_Contragents); }
+void TMainForm::cat_OrganisationClick(QObject *) { showWindow(f_organisation); }
+void TMainForm::cat_GroupsOfNomenclatureClick(QObject *) { showWindow(f_Groups); }
+void TMainForm::cat_NomenclatureClick(QObject *) { showWindow(f_Goods); }
+void TMainForm::cat_ContractsClick(QObject *) { showWindow(f_Contracts); }
+void TMainForm::g_StoreClick(QObject *) { butt_StoreClick(this); }
+void TMainForm::g_StatBuyClick(QObject *) { butt_StatisticsBuyClick(this); }
+void TMainForm::g_StatSellClick(QObject *) { butt_StatisticsSellClick(this); }
+void TMainForm::op_BuyClick(QObject *) { butt_BuyClick(this); }
+void TMainForm::op_SellClick(QObject *) { butt_SellClick(this); }
+void TMainForm::mm_ExitClick(QObject *) { closeForm(); }
+void TMainForm::About1Click(QObject *) { showWindow(f_About); }

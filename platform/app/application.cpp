@@ -11,10 +11,11 @@ TApplication *theApplication = nullptr;
 
 TApplication::TApplication(int &argc, char **argv)
 {
-    m_qt = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance())
+        m_qt = std::make_unique<QApplication>(argc, argv);
     // Closing a secondary window never ends the program; the main window's
     // close does (TForm::closeEvent), and so does having no window left.
-    m_qt->setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
     app::FormatSettings::load(QLocale::system());
     theApplication = this;
 }
@@ -62,12 +63,13 @@ int TApplication::run()
     if (m_failed || !m_mainForm)
         return 1;
     m_mainForm->show();
-    m_qt->exec();
+    QApplication::exec();
     return 0;
 }
 
 void TApplication::terminate()
 {
+    m_terminated = true;
     QCoreApplication::quit();
 }
 

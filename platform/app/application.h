@@ -37,7 +37,9 @@ public:
 
     // Ends the loop when none of the program's windows is visible.
     void quitIfNoWindowVisible();
+    // Ends the message loop (the main window's close).
     void terminate();
+    bool terminated() const { return m_terminated; }
 
 private:
     void adopt(TForm *form);
@@ -46,6 +48,7 @@ private:
     std::vector<TForm *> m_forms;   // in creation order; freed in reverse at exit
     TForm *m_mainForm = nullptr;
     bool m_failed = false;
+    bool m_terminated = false;
 };
 
 // The application object of the running program.
