@@ -1,0 +1,269 @@
+#include "app/application.h"
+#include "app/bind.h"
+#include "app/controls.h"
+#include "app/formatsettings.h"
+#include "app/jpeg.h"
+#include "recordingmessages.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+
+// A form whose definition marks one component active; the step may fail.
+class ProbeForm : public TForm {
+public:
+    explicit ProbeForm(bool failLoad = false, bool failCreate = false)
+    {
+        activeAtLoad([this, failLoad] {
+            log << QStringLiteral("load");
+            if (failLoad)
+                throw EDatabaseError(QStringLiteral("Alias 'zapasy' is not defined"));
+        });
+        setOnCreate([this, failCreate] {
+            log << QStringLiteral("create");
+            if (failCreate)
+                throw EDatabaseError(QStringLiteral("Table 'GoodGroups' does not exist"));
+            log << QStringLiteral("created");
+        });
+    }
+    QStringList log;
+};
+
+struct FormA : ProbeForm { FormA() : ProbeForm(false, false) {} };
+struct FormB : ProbeForm { FormB() : ProbeForm(false, true) {} };
+struct FormC : ProbeForm { FormC() : ProbeForm(true, false) {} };
+
+class Thrower : public QObject {
+public:
+    void failDatabase(QObject *) { throw EDatabaseError(QStringLiteral("Cannot open file")); }
+    void failStd(QObject *) { throw std::runtime_error("bad state!"); }
+    void ok(QObject *sender) { seen = sender; }
+    QObject *seen = nullptr;
+};
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void fullStop_data();
+    void fullStop();
+    void title();
+    void boundHandlerFailureShowsErrorBox();
+    void boundHandlerGetsSender();
+    void startupStopsAtLoadFailure();
+    void creationHandlerFailureDoesNotStopStartup();
+    void windowRule();
+    void shortDateFormat_data();
+    void shortDateFormat();
+    void radioGroupRaisesOnlyOnUserPick();
+    void pickerKeepsTimeOfDay();
+    void jpegDecodes();
+};
+
+void TestApp::fullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Invalid value" << "Invalid value.";
+    QTest::newRow("cyrillic") << "Помилка" << "Помилка.";
+    QTest::newRow("digit") << "code 42" << "code 42.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("blank") << "Trailing " << "Trailing ";
+    QTest::newRow("exclamation") << "Stop!" << "Stop!";
+    QTest::newRow("parenthesis") << "(see log)" << "(see log)";
+    QTest::newRow("comma") << "a," << "a,";
+    QTest::newRow("minus") << "a-" << "a-";
+    QTest::newRow("slash sorts after") << "a/" << "a/.";
+    QTest::newRow("colon sorts after") << "a:" << "a:.";
+    QTest::newRow("quote") << "'abc' is not a valid integer value" << "'abc' is not a valid integer value.";
+    QTest::newRow("ends in quote") << "name 'x'" << "name 'x'";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestApp::fullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(app::withFullStop(message), shown);
+}
+
+void TestApp::title()
+{
+    // The executable is tst_app: first letter as stored, the rest lower case.
+    QCOMPARE(app::applicationTitle(), QStringLiteral("tst_app"));
+}
+
+void TestApp::boundHandlerFailureShowsErrorBox()
+{
+    RecordingMessages boxes;
+    Thrower t;
+    QPushButton a, b;
+    app::bind(&a, &QPushButton::clicked, &t, &Thrower::failDatabase);
+    app::bind(&b, &QPushButton::clicked, &t, &Thrower::failStd);
+    a.click();
+    b.click();
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(boxes.boxes[0].kind, QStringLiteral("error"));
+    QCOMPARE(boxes.boxes[0].caption, app::applicationTitle());
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Cannot open file."));
+    QCOMPARE(boxes.boxes[1].text, QStringLiteral("bad state!"));
+}
+
+void TestApp::boundHandlerGetsSender()
+{
+    Thrower t;
+    QPushButton a;
+    app::bind(&a, &QPushButton::clicked, &t, &Thrower::ok);
+    a.click();
+    QCOMPARE(t.seen, &a);
+}
+
+void TestApp::startupStopsAtLoadFailure()
+{
+    RecordingMessages boxes;
+    int argc = 1;
+    char name[] = "tst_app";
+    char *argv[] = {name, nullptr};
+    FormA *first = nullptr;
+    FormC *failing = nullptr;
+    FormA *later = nullptr;
+    {
+        TApplication application(argc, argv);
+        application.createForm(first);
+        application.createForm(failing);
+        application.createForm(later);
+        QVERIFY(first);
+        QVERIFY(failing);
+        QVERIFY(!later);   // no form after the failing one
+        QCOMPARE(failing->log, QStringList{QStringLiteral("load")});   // no creation handler
+        QCOMPARE(boxes.count("unhandled"), 1);
+        QCOMPARE(boxes.boxes[0].caption, QStringLiteral("EDatabaseError"));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Alias 'zapasy' is not defined"));
+        QVERIFY(!first->isVisible());
+        QCOMPARE(application.run(), 1);
+        QVERIFY(!first->isVisible());   // the main window is never shown
+    }
+}
+
+void TestApp::creationHandlerFailureDoesNotStopStartup()
+{
+    RecordingMessages boxes;
+    int argc = 1;
+    char name[] = "tst_app";
+    char *argv[] = {name, nullptr};
+    FormA *first = nullptr;
+    FormB *second = nullptr;
+    FormA *third = nullptr;
+    TApplication application(argc, argv);
+    application.createForm(first);
+    application.createForm(second);
+    application.createForm(third);
+    QVERIFY(third);
+    QCOMPARE(second->log, (QStringList{"load", "create"}));
+    QCOMPARE(third->log, (QStringList{"load", "create", "created"}));
+    QCOMPARE(boxes.count("error"), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Table 'GoodGroups' does not exist."));
+    QCOMPARE(application.mainForm(), first);
+    for (TForm *f : std::initializer_list<TForm *>{first, second, third})
+        QVERIFY(!f->isVisible());
+    QVERIFY(!application.failed());
+}
+
+void TestApp::windowRule()
+{
+    int argc = 1;
+    char name[] = "tst_app";
+    char *argv[] = {name, nullptr};
+    FormA *mainForm = nullptr;
+    FormA *other = nullptr;
+    TApplication application(argc, argv);
+    application.createForm(mainForm);
+    application.createForm(other);
+    mainForm->show();
+
+    auto *edit = new QPushButton(QStringLiteral("state"), other);
+    other->showForm();
+    QVERIFY(other->isVisible());
+    other->showForm();   // already visible: only to the front
+    QVERIFY(other->isVisible());
+    edit->setText(QStringLiteral("kept"));
+    other->closeForm();
+    QVERIFY(!other->isVisible());
+    QVERIFY(!application.terminated());
+    other->showForm();
+    QCOMPARE(edit->text(), QStringLiteral("kept"));
+
+    mainForm->closeForm();   // ends the program even with another window open
+    QVERIFY(application.terminated());
+}
+
+void TestApp::shortDateFormat_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decimal");
+    QTest::newRow("uk_UA") << "uk_UA" << "07.06.2008" << ",";
+    QTest::newRow("en_US") << "en_US" << "6/7/2008" << ".";
+    QTest::newRow("de_DE") << "de_DE" << "07.06.2008" << ",";
+    QTest::newRow("en_GB") << "en_GB" << "07/06/2008" << ".";
+}
+
+void TestApp::shortDateFormat()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, decimal);
+    app::FormatSettings::load(QLocale(locale));
+    const QDate day(2008, 6, 7);
+    QCOMPARE(app::FormatSettings::dateToStr(day), text);
+    QCOMPARE(app::FormatSettings::strToDate(text), day);
+    QCOMPARE(QString(app::FormatSettings::decimalSeparator()), decimal);
+    QVERIFY(!app::FormatSettings::strToDate(QStringLiteral("31.31.2008")).isValid()
+            || locale == QLatin1String("en_US"));
+    app::FormatSettings::load(QLocale::c());
+}
+
+void TestApp::radioGroupRaisesOnlyOnUserPick()
+{
+    TRadioGroup group;
+    group.setItems({QStringLiteral("всі"), QStringLiteral("постачальники"), QStringLiteral("клієнти")});
+    int clicks = 0;
+    QObject::connect(&group, &TRadioGroup::clicked, [&] { ++clicks; });
+    group.setItemIndex(0);
+    QCOMPARE(clicks, 0);
+    group.show();
+    QTest::mouseClick(group.button(0), Qt::LeftButton);   // already chosen
+    QCOMPARE(clicks, 0);
+    QTest::mouseClick(group.button(2), Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(group.itemIndex(), 2);
+}
+
+void TestApp::pickerKeepsTimeOfDay()
+{
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
+    TDateTimePicker picker;
+    picker.setDisplayFormat(app::FormatSettings::shortDateFormat());
+    picker.setDateTimeValue(QDateTime(QDate(2008, 6, 7), QTime(18, 24, 38)));
+    QCOMPARE(picker.text(), QStringLiteral("07.06.2008"));
+    picker.setDateOnly(QDate(2026, 1, 2));
+    QCOMPARE(picker.dateTimeValue(), QDateTime(QDate(2026, 1, 2), QTime(18, 24, 38)));
+    app::FormatSettings::load(QLocale::c());
+}
+
+void TestApp::jpegDecodes()
+{
+    QFile file(QStringLiteral(PICTURE_FILE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QImage image = app::decodeJpeg(file.readAll());
+    QCOMPARE(image.size(), QSize(286, 205));
+    QVERIFY_THROWS_EXCEPTION(Exception, app::decodeJpeg(QByteArray("not a picture")));
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

@@ -1,0 +1,211 @@
+#include "about.h"
+#include "main.h"
+
+#include "app/application.h"
+#include "recordingmessages.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+// The main window and the about box on their own; the other windows are
+// covered with a database by their own tests.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void window();
+    void buttons_data();
+    void buttons();
+    void menu_data();
+    void menu();
+    void reportsDisabled();
+    void picture();
+    void aboutBox();
+    void exitFromMenuBarEndsProgram();
+
+private:
+    std::unique_ptr<TApplication> m_app;
+    int m_argc = 1;
+    char m_name[9] = "tovarnia";
+    char *m_argv[2] = {m_name, nullptr};
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_app = std::make_unique<TApplication>(m_argc, m_argv);
+    m_app->createForm(MainForm);
+    m_app->createForm(f_About);
+    QVERIFY(!m_app->failed());
+    MainForm->show();
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    m_app.reset();
+}
+
+void TestMainWindow::window()
+{
+    QCOMPARE(MainForm->objectName(), QStringLiteral("MainForm"));
+    QCOMPARE(MainForm->windowTitle(), QStringLiteral("Товарня"));
+    QCOMPARE(MainForm->pos(), QPoint(515, 248));
+    QCOMPARE(m_app->mainForm(), MainForm);
+    QVERIFY(!f_About->isVisible());
+}
+
+void TestMainWindow::buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("order");
+    QTest::newRow("store") << "butt_Store" << "Склад" << 0;
+    QTest::newRow("buy") << "butt_Buy" << "Прихід товару" << 1;
+    QTest::newRow("sell") << "butt_Sell" << "Реалізаця товару" << 2;
+    QTest::newRow("stat buy") << "butt_StatisticsBuy" << "Статистика закупок" << 3;
+    QTest::newRow("stat sell") << "butt_StatisticsSell" << "Статистика продажу" << 4;
+    QTest::newRow("exit") << "butt_Exit" << "Вихід" << 5;
+}
+
+void TestMainWindow::buttons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, order);
+    auto *b = MainForm->findChild<QPushButton *>(name);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->size(), QSize(200, 25));
+    QCOMPARE(b->pos(), QPoint(8, 8 + 40 * order));
+    QVERIFY(b->icon().isNull());
+    QVERIFY(b->toolTip().isEmpty());
+}
+
+void TestMainWindow::menu_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("catalogs") << "mm_Catalogs" << "&Довідники"
+                              << QStringList{"cat_Contragents", "cat_Organisation", "cat_GroupsOfNomenclature", "cat_Nomenclature", "cat_Contracts"}
+                              << QStringList{"Контрагенти", "Наша організація", "Групи номенклатури", "Номенклатура", "Договори контрагентів"};
+    QTest::newRow("goods") << "mm_Goods" << "&Товар" << QStringList{"g_Store", "g_StatBuy", "g_StatSell"}
+                           << QStringList{"Склад", "Статистика закупок", "Статистика продажу"};
+    QTest::newRow("operations") << "mm_Operations" << "&Операції" << QStringList{"op_Buy", "op_Sell"}
+                                << QStringList{"Прихід товару", "Реалізація товару"};
+    QTest::newRow("reports") << "mm_Reps" << "Звіти" << QStringList{"rep_Price", "rep_AvailGoods", "rep_Buy", "rep_Sell"}
+                             << QStringList{"Прайс-лист", "Товар на складі", "Книга закупок", "Книга продаж"};
+    QTest::newRow("exit") << "mm_Exit" << "Вихід" << QStringList{} << QStringList{};
+    QTest::newRow("about") << "mm_About" << "&?" << QStringList{"About1"} << QStringList{"About"};
+}
+
+void TestMainWindow::menu()
+{
+    QFETCH(QString, top);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, captions);
+    auto *bar = MainForm->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
+    QVERIFY(bar);
+    auto *action = MainForm->findChild<QAction *>(top);
+    QVERIFY(action);
+    QVERIFY(bar->actions().contains(action));
+    QCOMPARE(action->text(), caption);
+    QMenu *drop = action->menu();
+    if (items.isEmpty()) {
+        QVERIFY(!drop);
+        return;
+    }
+    QVERIFY(drop);
+    const QList<QAction *> actions = drop->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(actions[i]->objectName(), items[i]);
+        QCOMPARE(actions[i]->text(), captions[i]);
+        QVERIFY(actions[i]->shortcut().isEmpty());
+        QVERIFY(!actions[i]->isCheckable());
+    }
+}
+
+void TestMainWindow::reportsDisabled()
+{
+    RecordingMessages boxes;
+    for (const char *name : {"rep_Price", "rep_AvailGoods", "rep_Buy", "rep_Sell"}) {
+        auto *a = MainForm->findChild<QAction *>(QLatin1String(name));
+        QVERIFY(a);
+        QVERIFY(!a->isEnabled());
+        a->trigger();   // a disabled item does nothing
+    }
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!m_app->terminated());
+}
+
+void TestMainWindow::picture()
+{
+    auto *image = MainForm->findChild<QLabel *>(QStringLiteral("Image1"));
+    QVERIFY(image);
+    QCOMPARE(image->pixmap().size(), QSize(286, 205));
+    QCOMPARE(image->size(), QSize(286, 205));
+    // The buttons lie in front of the picture, which starts 16 pixels under their right edge.
+    auto *b = MainForm->findChild<QPushButton *>(QStringLiteral("butt_Store"));
+    QCOMPARE(image->x(), b->x() + b->width() - 16);
+    for (const char *name : {"Label1", "Label2"}) {
+        auto *label = MainForm->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY(label);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QVERIFY(label->y() >= image->y() + image->height());
+    }
+    QVERIFY(MainForm->findChild<QLabel *>(QStringLiteral("Label2"))->font().bold());
+    QVERIFY(!MainForm->findChild<QLabel *>(QStringLiteral("Label1"))->font().bold());
+}
+
+void TestMainWindow::aboutBox()
+{
+    QCOMPARE(f_About->objectName(), QStringLiteral("f_About"));
+    QCOMPARE(f_About->windowTitle(), QStringLiteral("About..."));
+    QVERIFY(f_About->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY((f_About->windowFlags() & Qt::Tool) == Qt::Tool);
+    QCOMPARE(f_About->size(), QSize(505, 219));
+    QCOMPARE(f_About->minimumSize(), f_About->maximumSize());
+    auto *ok = f_About->findChild<QPushButton *>(QStringLiteral("butt_OK"));
+    QVERIFY(ok);
+    QCOMPARE(ok->text(), QStringLiteral("\u041E\u041A"));
+    QCOMPARE(ok->size(), QSize(75, 25));
+    auto *title = f_About->findChild<QLabel *>(QStringLiteral("Label1"));
+    QCOMPARE(title->text(), QStringLiteral("Товарня"));
+    QCOMPARE(title->font().pixelSize(), 20);
+    for (int i = 2; i <= 6; ++i)
+        QVERIFY(!f_About->findChild<QLabel *>(QStringLiteral("Label%1").arg(i))->text().isEmpty());
+
+    MainForm->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    QVERIFY(f_About->isVisible());
+    const QRect area = f_About->screen()->availableGeometry();
+    const QPoint centre = f_About->frameGeometry().center();
+    QVERIFY(qAbs(centre.x() - area.center().x()) <= 1);
+    QVERIFY(qAbs(centre.y() - area.center().y()) <= 1);
+
+    f_About->move(40, 30);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!f_About->isVisible());
+    QVERIFY(!m_app->terminated());
+    MainForm->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    QVERIFY(f_About->isVisible());
+    QCOMPARE(f_About->pos(), QPoint(40, 30));   // centred at the first showing only
+    f_About->close();
+    QVERIFY(!f_About->isVisible());
+}
+
+void TestMainWindow::exitFromMenuBarEndsProgram()
+{
+    MainForm->findChild<QAction *>(QStringLiteral("mm_Exit"))->trigger();
+    QVERIFY(m_app->terminated());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
