@@ -16,9 +16,8 @@
 #include "statsell.h"
 #include "store.h"
 
-int ProgramMain(int argc, char **argv)
+void CreateForms(TApplication &application)
 {
-    TApplication application(argc, argv);
     application.createForm(MainForm);
     application.createForm(f_Contragents);
     application.createForm(f_organisation);
@@ -32,5 +31,11 @@ int ProgramMain(int argc, char **argv)
     application.createForm(f_StatBuy);
     application.createForm(f_dates);
     application.createForm(f_StatSell);
+}
+
+int ProgramMain(int argc, char **argv)
+{
+    TApplication application(argc, argv);
+    CreateForms(application);
     return application.run();
 }

@@ -32,6 +32,7 @@ public:
     int run();
 
     TForm *mainForm() const { return m_mainForm; }
+    const std::vector<TForm *> &forms() const { return m_forms; }   // in creation order
     bool failed() const { return m_failed; }
     static TApplication *instance();
 
