@@ -1,0 +1,289 @@
+#include "localsql/connection.h"
+
+#include "localsql/aliases.h"
+#include "localsql/engineerror.h"
+
+#include <QChar>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <string>
+
+namespace localsql {
+
+const ColumnInfo *TableInfo::find(const QString &column) const
+{
+    for (const ColumnInfo &c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- lower()
+
+namespace {
+
+// Decodes one UTF-8 sequence at p (n bytes left); returns its length, 0 when malformed.
+int decodeUtf8(const unsigned char *p, int n, char32_t &cp)
+{
+    const unsigned char b = p[0];
+    int len;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (len > n)
+        return 0;
+    for (int i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    return len;
+}
+
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// lower(X): X's letters in lower case after Unicode's simple case mapping
+// (Qt's tables); NULL stays NULL, numbers become their text.
+void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!p) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    thread_local std::string out;
+    out.clear();
+    out.reserve(size_t(n) + 8);
+    for (int i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            const unsigned char c = p[i];
+            out += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const int len = decodeUtf8(p + i, n - i, cp);
+        if (len == 0) {
+            out += char(p[i]);
+            ++i;
+            continue;
+        }
+        appendUtf8(out, QChar::toLower(cp));
+        i += len;
+    }
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+QHash<QString, std::weak_ptr<Connection>> &openConnections()
+{
+    static QHash<QString, std::weak_ptr<Connection>> map;
+    return map;
+}
+
+} // namespace
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               lowerFunction, nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+Connection::~Connection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+std::shared_ptr<Connection> Connection::forAlias(const QString &alias)
+{
+    const QString config = AliasRegistry::configPath();
+    QString path = AliasRegistry::lookup(alias, config);
+    if (path.isEmpty())
+        throw EDBEngineError(QStringLiteral("Alias '%1' is not defined (aliases file: %2)").arg(alias, config));
+    if (QDir::isRelativePath(path))
+        path = QFileInfo(config).absoluteDir().filePath(path);
+    if (!QFileInfo(path).isFile())
+        throw EDBEngineError(QStringLiteral("Database file '%1' of alias '%2' not found").arg(path, alias));
+    return open(path);
+}
+
+std::shared_ptr<Connection> Connection::open(const QString &file)
+{
+    const QString path = QFileInfo(file).canonicalFilePath().isEmpty() ? QFileInfo(file).absoluteFilePath()
+                                                                        : QFileInfo(file).canonicalFilePath();
+    auto &map = openConnections();
+    if (auto existing = map.value(path).lock())
+        return existing;
+    if (!QFileInfo(path).isFile())
+        throw EDBEngineError(QStringLiteral("Database file '%1' not found").arg(path));
+
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw EDBEngineError(QStringLiteral("Cannot open database file '%1': %2").arg(path, message));
+    }
+    std::shared_ptr<Connection> conn(new Connection(db, path));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    registerFunctions(db);
+    conn->exec("PRAGMA case_sensitive_like = ON");
+    // A file that is not a database fails here rather than at the first query.
+    conn->exec("SELECT count(*) FROM sqlite_schema");
+    map.insert(path, conn);
+    return conn;
+}
+
+QString Connection::lastError() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+void Connection::exec(const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw EDBEngineError(message);
+    }
+}
+
+const TableInfo *Connection::table(const QString &name)
+{
+    const QString key = name.toLower();
+    auto it = m_tables.constFind(key);
+    if (it != m_tables.constEnd())
+        return it.value().get();
+
+    // The declared name and whether the table has a rowid.
+    Statement master(m_db, "SELECT name, sql FROM sqlite_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(master.get(), 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    if (sqlite3_step(master.get()) != SQLITE_ROW)
+        return nullptr;
+    auto info = std::make_shared<TableInfo>();
+    info->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(master.get(), 0)));
+    const QString ddl = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(master.get(), 1)));
+    info->hasRowid = !ddl.simplified().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)
+        && ddl.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+
+    Statement cols(m_db, "SELECT name, type FROM pragma_table_info(?1)");
+    const QByteArray declared = info->name.toUtf8();
+    sqlite3_bind_text(cols.get(), 1, declared.constData(), declared.size(), SQLITE_TRANSIENT);
+    while (sqlite3_step(cols.get()) == SQLITE_ROW) {
+        ColumnInfo c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cols.get(), 0)));
+        c.declType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cols.get(), 1)));
+        info->columns.push_back(c);
+    }
+    m_tables.insert(key, info);
+    return info.get();
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(sqlite3 *db, const QByteArray &sql)
+{
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw EDBEngineError(message);
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept : m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = other.m_stmt;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+// ---------------------------------------------------------------- WriteTransaction
+
+WriteTransaction::WriteTransaction(Connection &c) : m_conn(c)
+{
+    m_conn.exec("BEGIN IMMEDIATE");
+    m_open = true;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    // A refused statement has already been undone by SQLite. Ending the
+    // transaction with COMMIT rather than ROLLBACK keeps the other queries'
+    // pending reads on this connection alive (a ROLLBACK aborts them).
+    if (m_open && !sqlite3_get_autocommit(m_conn.handle()))
+        sqlite3_exec(m_conn.handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void WriteTransaction::commit()
+{
+    m_conn.exec("COMMIT");
+    m_open = false;
+}
+
+} // namespace localsql

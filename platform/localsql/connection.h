@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace localsql {
+
+struct ColumnInfo {
+    QString name;        // as declared
+    QString declType;    // declared type, as written
+};
+
+struct TableInfo {
+    QString name;        // as declared
+    QVector<ColumnInfo> columns;
+    bool hasRowid = true;
+    const ColumnInfo *find(const QString &column) const;   // case-insensitive
+};
+
+// One SQLite connection to an alias' database file, shared by every query of
+// the process on that alias. Opened without creating the file, with
+// double-quoted string literals off, the engine's lower() and a case-sensitive LIKE.
+class Connection {
+public:
+    // Throws EDBEngineError for an undefined alias or a missing file.
+    static std::shared_ptr<Connection> forAlias(const QString &alias);
+    // A connection to a file, outside the alias registry (tools, benchmarks).
+    static std::shared_ptr<Connection> open(const QString &path);
+
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    const QString &path() const { return m_path; }
+
+    // Table columns from the schema; nullptr when there is no such table.
+    const TableInfo *table(const QString &name);
+
+    // Runs a statement without result (BEGIN, COMMIT ...). Throws EDBEngineError.
+    void exec(const char *sql);
+    QString lastError() const;
+
+private:
+    explicit Connection(sqlite3 *db, QString path);
+    sqlite3 *m_db;
+    QString m_path;
+    QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // by lower-case name
+};
+
+// Registers the engine's functions on a connection: lower() on Unicode case mapping.
+void registerFunctions(sqlite3 *db);
+
+// A prepared statement, finalized when it goes.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, const QByteArray &sql);   // throws EDBEngineError
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+    void reset();
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// BEGIN IMMEDIATE ... COMMIT around one write statement. An explicit
+// transaction commits even while other statements of the connection are
+// still reading; an implicit one would wait for all of them to finish.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Connection &c);
+    ~WriteTransaction();
+    void commit();
+
+private:
+    Connection &m_conn;
+    bool m_open = false;
+};
+
+} // namespace localsql

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/dataset.h"
+#include "data/params.h"
+#include "data/strings.h"
+#include "localsql/engineerror.h"
+
+#include <QSet>
+#include <memory>
+
+namespace localsql {
+class Connection;
+class Statement;
+struct Translation;
+}
+
+// A query dataset on a database alias (DatabaseName), running a statement of
+// the local SQL in SQL(). Rows are stepped from SQLite only as far as they
+// are read. With RequestLive, a select of columns of one table is live:
+// edits, inserts and deletes are written to the table.
+class TQuery : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TQuery(QObject *owner = nullptr);
+    ~TQuery() override;
+
+    QString DatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(const QString &alias);
+
+    // Changing the statement closes the query and, with ParamCheck on,
+    // rebuilds Params (names held before keep their values).
+    TStrings &SQL() { return m_sql; }
+    const TStrings &SQL() const { return m_sql; }
+
+    TParams &Params() { return m_params; }
+    TParam *ParamByName(const QString &name);
+    bool ParamCheck() const { return m_paramCheck; }
+    void SetParamCheck(bool on);
+
+    bool RequestLive() const { return m_requestLive; }
+    void SetRequestLive(bool on);
+    // Accepted for the form definitions; updates are always written at once.
+    bool CachedUpdates() const { return m_cachedUpdates; }
+    void SetCachedUpdates(bool on) { m_cachedUpdates = on; }
+
+    // True only while a live single-table result is open.
+    bool CanModify() const override;
+
+    // The SQLite statement of the last open (for diagnostics and tests).
+    QByteArray translatedSql() const;
+
+protected:
+    QVector<TFieldDef> openCursor() override;
+    bool fetchRow(QVector<QVariant> &values) override;
+    void closeCursor() override;
+    int hiddenColumns() const override;
+    void postRow(int row, QVector<QVariant> &values, bool inserted) override;
+    void deleteRow(int row, const QVector<QVariant> &values) override;
+
+private:
+    [[noreturn]] void fail(const QString &message) const;
+    void sqlChanged();
+    void bindParams();
+
+    QString m_databaseName;
+    TStrings m_sql;
+    TParams m_params;
+    bool m_paramCheck = true;
+    bool m_requestLive = false;
+    bool m_cachedUpdates = false;
+
+    std::shared_ptr<localsql::Connection> m_conn;
+    std::unique_ptr<localsql::Statement> m_stmt;
+    std::unique_ptr<localsql::Translation> m_tr;
+    QByteArray m_lastSql;
+    QSet<qint64> m_insertedRowids;   // rows this cursor inserted; skipped if the scan meets them
+};

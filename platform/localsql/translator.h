@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/dataset.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace localsql {
+
+class Connection;
+
+// A local SQL statement turned into SQLite SQL, with what the query needs
+// to name its columns, bind its parameters and write a live result back.
+struct Translation {
+    QByteArray sql;               // SQLite SQL, UTF-8
+    QStringList paramNames;       // one per "?" placeholder, in order
+    QVector<TFieldDef> fields;    // the visible result columns
+    // A live result: the one table, its column for each field, and the
+    // rowid as one hidden column after the visible ones.
+    QString liveTable;
+    QStringList liveColumns;
+    bool live() const { return !liveTable.isEmpty(); }
+};
+
+// Parses a statement of the local SQL subset (SELECT [DISTINCT] ... FROM
+// tables [aliases] [WHERE ...] [ORDER BY ...]) and emits SQLite SQL. With
+// wantLive, a select of plain columns of one table becomes a live result.
+// Throws EDBEngineError naming what is missing or refused.
+Translation translate(const QString &statement, Connection &conn, bool wantLive);
+
+// Kind and width of a column from its declared type: DATE, INTEGER,
+// NUMERIC/REAL, VARCHAR(n)/CHAR(n).
+TFieldDef fieldDefFor(const QString &name, const QString &declType);
+
+} // namespace localsql
