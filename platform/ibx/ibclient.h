@@ -1,7 +1,15 @@
 #pragma once
-// Internal helpers of the Firebird components: text conversion for the wire.
+// Internal pieces of the Firebird components: text conversion for the wire,
+// parameter blocks, status vectors and statement handles.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+#include <iconv.h>
+
+#include "ibx/ibdatabase.h"
 
 namespace ibx {
 
@@ -15,15 +23,46 @@ public:
     Codec &operator=(const Codec &) = delete;
 
     const QString &charsetName() const { return m_charset; }
-    // what names the text in the error ("parameter N", "statement"); secret
-    // hides the offending character from the message.
-    QByteArray encode(const QString &text, const QString &what = QString(), bool secret = false) const;
+    // what names the text in the error ("IBQuery1: parameter FAM"); secret
+    // keeps the offending character out of the message.
+    QByteArray encode(const QString &text, const QString &what, bool secret = false) const;
+    // Bytes the set does not define become U+FFFD.
     QString decode(const char *data, int length) const;
+
+    // The iconv name of a Firebird character set; empty when unknown.
+    static QByteArray iconvName(const QString &firebirdCharset);
 
 private:
     QString m_charset;
-    QByteArray m_iconvName;
     bool m_utf8 = false;
+    mutable iconv_t m_toWire = iconv_t(-1);
+    mutable iconv_t m_fromWire = iconv_t(-1);
 };
+
+// Splits "name=value" (the name case-insensitive, an "isc_dpb_"/"isc_tpb_" prefix allowed).
+struct ParamItem {
+    QString name;    // lower case, without prefix
+    QString value;
+    bool hasValue = false;
+};
+ParamItem parseParam(const QString &line);
+
+// Database parameter block of a connection's params; throws for an unknown
+// name or an over-long value (without showing the value).
+QByteArray buildDpb(const QStringList &params, const Codec &codec, const QString &owner, int dialect,
+                    const QString &createCharset = QString());
+// Transaction parameter block; empty params give an empty block (server default).
+QByteArray buildTpb(const QStringList &params, const QString &owner);
+
+// An EIBInterBaseError from a failed status vector: all message lines of
+// fb_interpret, the gds codes and the SQLCODE, with secret removed from the text.
+EIBInterBaseError makeError(const intptr_t *status, const Codec *codec, const QString &secret);
+// Network failures mean the attachment is gone.
+bool isConnectionLost(const EIBInterBaseError &e);
+
+// Creates an empty database file (dialect 3 by default) with the given
+// connection params and default character set, and detaches.
+void createDatabase(const QString &path, const QStringList &params, const QString &defaultCharset,
+                    int dialect = 3, int pageSize = 8192);
 
 } // namespace ibx

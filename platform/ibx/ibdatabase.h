@@ -82,7 +82,7 @@ private:
     QPointer<TIBTransaction> m_defaultTransaction;
     QVector<QPointer<TIBTransaction>> m_transactions;
     ibx::Handle m_handle = 0;
-    std::unique_ptr<ibx::Codec> m_codec;
+    mutable std::unique_ptr<ibx::Codec> m_codec;   // for the current lc_ctype
 };
 
 // A transaction on one database. Params name the transaction options

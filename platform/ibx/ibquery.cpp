@@ -1,15 +1,314 @@
 #include "ibx/ibquery.h"
 
+#include "ibx/ibclient.h"
+
+#include <ibase.h>
+
+#include <cstring>
+#include <vector>
+
 namespace ibx {
-class Statement {};
+
+// Room for an XSQLDA of n variables.
+class Sqlda {
+public:
+    explicit Sqlda(int n = 1) { resize(n); }
+    void resize(int n)
+    {
+        m_storage.assign((XSQLDA_LENGTH(n) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1,
+                         std::max_align_t{});
+        get()->version = SQLDA_VERSION1;
+        get()->sqln = short(n);
+        get()->sqld = 0;
+    }
+    XSQLDA *get() { return reinterpret_cast<XSQLDA *>(m_storage.data()); }
+    XSQLVAR &var(int i) { return get()->sqlvar[i]; }
+    int count() { return get()->sqld; }
+
+private:
+    std::vector<std::max_align_t> m_storage;
+};
+
+// A prepared statement with its input and output buffers; freed with its handle.
+class Statement {
+public:
+    Statement(TIBDatabase *db) : m_db(db)
+    {
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_allocate_statement(status, db->handle(), &handle))
+            db->raiseError(status);
+    }
+    ~Statement()
+    {
+        if (handle) {
+            ISC_STATUS_ARRAY status;
+            isc_dsql_free_statement(status, &handle, DSQL_drop);   // fails only when the attachment is gone
+        }
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    [[noreturn]] void fail(const ISC_STATUS *status) { m_db->raiseError(status); }
+
+    isc_stmt_handle handle = 0;
+    Sqlda in;
+    Sqlda out{20};
+    std::vector<QByteArray> inValues;
+    std::vector<short> inNull;
+    std::vector<char> outBuffer;
+    std::vector<short> outNull;
+    std::vector<bool> trimBlanks;   // CHAR columns come padded
+
+private:
+    TIBDatabase *m_db;
+};
+
+} // namespace ibx
+
+using ibx::Statement;
+
+TIBQuery::TIBQuery(QObject *owner) : TDataSet(owner)
+{
+    m_sql.onChange = [this] { m_params.parse(m_sql.Text()); };
 }
 
-TIBQuery::TIBQuery(QObject *owner) : TDataSet(owner) {}
-TIBQuery::~TIBQuery() = default;
-void TIBQuery::SetDatabase(TIBDatabase *d) { m_database = d; }
-void TIBQuery::SetTransaction(TIBTransaction *t) { m_transaction = t; }
-TParam *TIBQuery::ParamByName(const QString &name) { return m_params.ParamByName(name); }
-QVector<TFieldDef> TIBQuery::openCursor() { throw EDatabaseError(QStringLiteral("not implemented yet")); }
-bool TIBQuery::fetchRow(QVector<QVariant> &) { return false; }
-void TIBQuery::closeCursor() {}
-TIBTransaction *TIBQuery::effectiveTransaction() const { return m_transaction; }
+TIBQuery::~TIBQuery()
+{
+    try {
+        Close();
+    } catch (const Exception &) {
+    }
+    m_statement.reset();
+    if (m_registeredWith)
+        m_registeredWith->removeQuery(this);
+}
+
+void TIBQuery::SetDatabase(TIBDatabase *database)
+{
+    if (database == m_database)
+        return;
+    if (Active())
+        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the database of an open dataset"));
+    m_database = database;
+}
+
+void TIBQuery::SetTransaction(TIBTransaction *transaction)
+{
+    if (transaction == m_transaction)
+        return;
+    if (Active())
+        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the transaction of an open dataset"));
+    m_transaction = transaction;
+}
+
+TParam *TIBQuery::ParamByName(const QString &name)
+{
+    m_params.owner = objectName();
+    return m_params.ParamByName(name);
+}
+
+TIBTransaction *TIBQuery::effectiveTransaction() const
+{
+    if (m_transaction)
+        return m_transaction;
+    return m_database ? m_database->DefaultTransaction() : nullptr;
+}
+
+static bool isTextType(int type)
+{
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
+
+QVector<TFieldDef> TIBQuery::openCursor()
+{
+    const QString name = objectName();
+    TIBDatabase *db = m_database ? m_database.data() : (m_transaction ? m_transaction->DefaultDatabase() : nullptr);
+    if (!db)
+        throw EDatabaseError(name + QStringLiteral(": Database not assigned"));
+    TIBTransaction *tr = effectiveTransaction();
+    if (!tr)
+        throw EDatabaseError(name + QStringLiteral(": Transaction not assigned"));
+    if (tr->DefaultDatabase() != db)
+        throw EDatabaseError(name + QStringLiteral(": The transaction belongs to another database"));
+
+    // Everything is converted for the wire before the server is asked anything.
+    const QString text = m_sql.Text();
+    if (text.trimmed().isEmpty())
+        throw EDatabaseError(name + QStringLiteral(": Empty query"));
+    m_params.parse(text);
+    const QVector<TParamRef> refs = TParams::scan(text);
+    QString rewritten;
+    rewritten.reserve(text.size());
+    int pos = 0;
+    for (const TParamRef &ref : refs) {
+        rewritten += QStringView(text).mid(pos, ref.start - pos);
+        rewritten += QLatin1Char('?');
+        pos = ref.start + ref.length;
+    }
+    rewritten += QStringView(text).mid(pos);
+
+    const ibx::Codec &codec = db->codec();
+    const QByteArray statementText = codec.encode(rewritten, name + QStringLiteral(": the statement"));
+    std::vector<QByteArray> values;
+    std::vector<short> nulls;
+    for (const TParamRef &ref : refs) {
+        const TParam *p = m_params.FindParam(ref.name);
+        const bool isNull = !p || p->IsNull();
+        nulls.push_back(isNull ? -1 : 0);
+        values.push_back(isNull ? QByteArray()
+                                : codec.encode(p->AsString(), name + QStringLiteral(": parameter ") + ref.name));
+    }
+
+    if (!db->Connected())
+        db->Open();
+    if (!tr->InTransaction())
+        tr->StartTransaction();
+
+    auto st = std::make_unique<Statement>(db);
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_prepare(status, tr->handle(), &st->handle, 0, statementText.constData(),
+                         static_cast<unsigned short>(db->SQLDialect()), st->out.get()))
+        st->fail(status);
+    if (st->out.count() > st->out.get()->sqln) {
+        st->out.resize(st->out.count());
+        if (isc_dsql_describe(status, &st->handle, 1, st->out.get()))
+            st->fail(status);
+    }
+
+    const char infoItem[] = {isc_info_sql_stmt_type};
+    char info[16] = {};
+    if (isc_dsql_sql_info(status, &st->handle, sizeof infoItem, infoItem, sizeof info, info))
+        st->fail(status);
+    int stmtType = 0;
+    if (info[0] == isc_info_sql_stmt_type) {
+        const short len = short(isc_vax_integer(info + 1, 2));
+        stmtType = int(isc_vax_integer(info + 3, len));
+    }
+    const bool isSelect = stmtType == isc_info_sql_stmt_select || stmtType == isc_info_sql_stmt_select_for_upd;
+
+    // Parameters: every value goes as text; the server converts to the column's type.
+    st->in.resize(qMax(1, int(refs.size())));
+    if (isc_dsql_describe_bind(status, &st->handle, 1, st->in.get()))
+        st->fail(status);
+    if (st->in.count() != refs.size())
+        throw EDatabaseError(name + QStringLiteral(": The statement has %1 parameters, its text names %2")
+                                 .arg(st->in.count())
+                                 .arg(refs.size()));
+    st->inValues = std::move(values);
+    st->inNull = std::move(nulls);
+    for (int i = 0; i < st->in.count(); ++i) {
+        XSQLVAR &v = st->in.var(i);
+        if (!isTextType(v.sqltype & ~1))
+            v.sqlsubtype = 0;
+        else
+            v.sqlsubtype &= 0xff;   // the character set, without the collation
+        v.sqltype = SQL_TEXT | 1;
+        v.sqlscale = 0;
+        v.sqllen = short(st->inValues[size_t(i)].size());
+        if (st->inValues[size_t(i)].size() > 32767)
+            throw EDatabaseError(name + QStringLiteral(": parameter %1 is too long").arg(refs.at(i).name));
+        v.sqldata = const_cast<char *>(st->inValues[size_t(i)].constData());
+        v.sqlind = &st->inNull[size_t(i)];
+    }
+
+    if (!isSelect) {
+        // Executed once; the query counts as open, without rows or columns.
+        if (isc_dsql_execute(status, tr->handle(), &st->handle, 1, st->in.count() ? st->in.get() : nullptr))
+            st->fail(status);
+        return {};
+    }
+
+    QVector<TFieldDef> defs;
+    const int n = st->out.count();
+    std::vector<size_t> offsets(static_cast<size_t>(n));
+    size_t size = 0;
+    st->trimBlanks.assign(size_t(n), false);
+    const int bytesPerChar = codec.charsetName() == QLatin1String("UTF8") ? 4 : 1;
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR &v = st->out.var(i);
+        const int type = v.sqltype & ~1;
+        TFieldDef def;
+        def.name = codec.decode(v.aliasname, v.aliasname_length);
+        def.type = TFieldType::String;
+        switch (type) {
+        case SQL_TEXT:
+            st->trimBlanks[size_t(i)] = true;
+            def.size = v.sqllen / bytesPerChar;
+            break;
+        case SQL_VARYING:
+            def.size = v.sqllen / bytesPerChar;
+            break;
+        case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+        case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_BOOLEAN:
+            // Read as text: the server writes the value in its own text form.
+            v.sqltype = short(SQL_VARYING | (v.sqltype & 1));
+            v.sqllen = 64;
+            v.sqlscale = 0;
+            v.sqlsubtype = 0;
+            break;
+        default:
+            throw EDatabaseError(name + QStringLiteral(": Column %1 has a type that cannot be read as text")
+                                     .arg(def.name));
+        }
+        defs.push_back(def);
+        size = (size + 7) & ~size_t(7);
+        offsets[size_t(i)] = size;
+        size += size_t(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+    }
+    st->outBuffer.assign(size + 8, 0);
+    st->outNull.assign(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        st->out.var(i).sqldata = st->outBuffer.data() + offsets[size_t(i)];
+        st->out.var(i).sqlind = &st->outNull[size_t(i)];
+    }
+
+    if (isc_dsql_execute(status, tr->handle(), &st->handle, 1, st->in.count() ? st->in.get() : nullptr))
+        st->fail(status);
+    m_statement = std::move(st);
+    tr->addQuery(this);
+    m_registeredWith = tr;
+    return defs;
+}
+
+bool TIBQuery::fetchRow(QVector<QVariant> &values)
+{
+    if (!m_statement)
+        return false;
+    Statement &st = *m_statement;
+    ISC_STATUS_ARRAY status;
+    const ISC_STATUS rc = isc_dsql_fetch(status, &st.handle, 1, st.out.get());
+    if (rc == 100)
+        return false;
+    if (rc != 0)
+        st.fail(status);
+    const ibx::Codec &codec = m_database ? m_database->codec() : m_transaction->DefaultDatabase()->codec();
+    const int n = st.out.count();
+    for (int i = 0; i < n; ++i) {
+        const XSQLVAR &v = st.out.var(i);
+        if ((v.sqltype & 1) && *v.sqlind < 0) {
+            values[i] = QVariant();
+            continue;
+        }
+        if ((v.sqltype & ~1) == SQL_VARYING) {
+            const auto *p = reinterpret_cast<const PARAMVARY *>(v.sqldata);
+            values[i] = codec.decode(reinterpret_cast<const char *>(p->vary_string), p->vary_length);
+        } else {
+            int len = v.sqllen;
+            if (st.trimBlanks[size_t(i)])
+                while (len > 0 && v.sqldata[len - 1] == ' ')
+                    --len;
+            values[i] = codec.decode(v.sqldata, len);
+        }
+    }
+    return true;
+}
+
+void TIBQuery::closeCursor()
+{
+    // Dropping the statement closes its cursor; the transaction goes on.
+    m_statement.reset();
+    if (m_registeredWith) {
+        m_registeredWith->removeQuery(this);
+        m_registeredWith = nullptr;
+    }
+}
