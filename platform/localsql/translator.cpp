@@ -3,7 +3,10 @@
 #include "localsql/connection.h"
 #include "localsql/engineerror.h"
 
-#include <sqlite3.h>
+#include "localsql/sqlparser.h"
+#include "app/formatsettings.h"
+
+#include <QDate>
 
 namespace localsql {
 
@@ -36,22 +39,414 @@ TFieldDef fieldDefFor(const QString &name, const QString &declType)
     return def;
 }
 
-// Interim: hands the text to SQLite as it is.
-Translation translate(const QString &statement, Connection &conn, bool)
+namespace {
+
+QString quoteId(const QString &id)
 {
-    Translation tr;
-    QString text = statement;
-    QStringList names;
-    tr.sql = text.toUtf8();
-    Statement st(conn.handle(), tr.sql);
-    for (int i = 1; i <= sqlite3_bind_parameter_count(st.get()); ++i)
-        tr.paramNames << QString::fromUtf8(sqlite3_bind_parameter_name(st.get(), i)).mid(1);
-    for (int c = 0; c < sqlite3_column_count(st.get()); ++c) {
-        const char *decl = sqlite3_column_decltype(st.get(), c);
-        tr.fields << fieldDefFor(QString::fromUtf8(sqlite3_column_name(st.get(), c)),
-                                 decl ? QString::fromUtf8(decl) : QString());
+    QString q = id;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString quoteText(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+bool hasSum(const Expr &e)
+{
+    if (e.kind == Expr::Sum)
+        return true;
+    for (const auto &a : e.args)
+        if (hasSum(*a))
+            return true;
+    return false;
+}
+
+bool hasColumn(const Expr &e)
+{
+    if (e.kind == Expr::Sum)
+        return false;
+    if (e.kind == Expr::Column)
+        return true;
+    for (const auto &a : e.args)
+        if (hasColumn(*a))
+            return true;
+    return false;
+}
+
+class Translator {
+public:
+    Translator(SelectStatement &st, Connection &conn) : m_st(st), m_conn(conn) {}
+
+    Translation run(bool wantLive);
+
+private:
+    void resolveTables();
+    void resolve(Expr &e, bool inSum);
+    QString emitSql(const Expr &e);
+    QString emitComparison(const Expr &e);
+    QString name(const Expr &e, bool top) const;
+    TFieldDef defOf(const Expr &e) const;
+    bool isDateColumn(const Expr &e) const;
+    QString dateLiteral(const Expr &text) const;
+
+    SelectStatement &m_st;
+    Connection &m_conn;
+    std::vector<const TableInfo *> m_tables;
+    QStringList m_params;
+};
+
+void Translator::resolveTables()
+{
+    for (const TableRef &ref : m_st.tables) {
+        const TableInfo *info = m_conn.table(ref.name);
+        if (!info)
+            throw EDBEngineError(QStringLiteral("Table does not exist: %1").arg(ref.name));
+        m_tables.push_back(info);
     }
+    for (size_t i = 0; i < m_st.tables.size(); ++i)
+        for (size_t j = i + 1; j < m_st.tables.size(); ++j) {
+            const TableRef &a = m_st.tables[i], &b = m_st.tables[j];
+            const QString na = a.alias.isEmpty() ? a.name : a.alias;
+            const QString nb = b.alias.isEmpty() ? b.name : b.alias;
+            if (na.compare(nb, Qt::CaseInsensitive) == 0)
+                throw EDBEngineError(QStringLiteral("Table name or alias used twice: %1").arg(nb));
+        }
+}
+
+void Translator::resolve(Expr &e, bool inSum)
+{
+    if (e.kind == Expr::Sum) {
+        if (inSum)
+            throw EDBEngineError(QStringLiteral("Invalid SQL statement: SUM inside SUM"));
+        resolve(*e.args.front(), true);
+        return;
+    }
+    for (auto &a : e.args)
+        resolve(*a, inSum);
+    if (e.kind != Expr::Column)
+        return;
+
+    const QString written = e.qualifier.isEmpty() ? e.name : e.qualifier + QLatin1Char('.') + e.name;
+    if (!e.qualifier.isEmpty()) {
+        int found = -1;
+        // An alias hides its table's own name; a table without alias goes by its name.
+        for (size_t i = 0; i < m_st.tables.size() && found < 0; ++i)
+            if (m_st.tables[i].alias.compare(e.qualifier, Qt::CaseInsensitive) == 0)
+                found = int(i);
+        for (size_t i = 0; i < m_st.tables.size() && found < 0; ++i)
+            if (m_st.tables[i].name.compare(e.qualifier, Qt::CaseInsensitive) == 0)
+                found = int(i);
+        if (found < 0)
+            throw EDBEngineError(QStringLiteral("Unknown table or alias in column reference: %1").arg(written));
+        e.tableIndex = found;
+        e.column = m_tables[size_t(found)]->find(e.name);
+        if (!e.column)
+            throw EDBEngineError(QStringLiteral("Column not found: %1").arg(written));
+        return;
+    }
+    for (size_t i = 0; i < m_tables.size(); ++i) {
+        if (const ColumnInfo *c = m_tables[i]->find(e.name)) {
+            if (e.column)
+                throw EDBEngineError(QStringLiteral("Ambiguous column name: %1").arg(written));
+            e.tableIndex = int(i);
+            e.column = c;
+        }
+    }
+    if (!e.column)
+        throw EDBEngineError(QStringLiteral("Column not found: %1").arg(written));
+}
+
+bool Translator::isDateColumn(const Expr &e) const
+{
+    if (e.kind != Expr::Column || !e.column)
+        return false;
+    const TFieldType t = fieldDefFor(e.column->name, e.column->declType).type;
+    return t == TFieldType::Date || t == TFieldType::DateTime;
+}
+
+// A text compared with a date column is a date in the short-date format,
+// stored as ISO 8601 text.
+QString Translator::dateLiteral(const Expr &text) const
+{
+    const QDate d = app::FormatSettings::strToDate(text.name);
+    if (!d.isValid())
+        throw EDBEngineError(QStringLiteral("Invalid date: \"%1\" does not read as a date in the format %2")
+                                 .arg(text.name, app::FormatSettings::shortDateFormat()));
+    return quoteText(d.toString(Qt::ISODate));
+}
+
+QString Translator::emitComparison(const Expr &e)
+{
+    const Expr &l = *e.args[0];
+    const Expr &r = *e.args[1];
+    QString left, right;
+    if (isDateColumn(l) && r.kind == Expr::Text) {
+        left = emitSql(l);
+        right = dateLiteral(r);
+    } else if (isDateColumn(r) && l.kind == Expr::Text) {
+        left = dateLiteral(l);
+        right = emitSql(r);
+    } else {
+        left = emitSql(l);
+        right = emitSql(r);
+    }
+    return QLatin1Char('(') + left + QLatin1Char(' ') + e.op + QLatin1Char(' ') + right + QLatin1Char(')');
+}
+
+QString Translator::emitSql(const Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Column: {
+        const TableRef &ref = m_st.tables[size_t(e.tableIndex)];
+        return quoteId(ref.alias.isEmpty() ? m_tables[size_t(e.tableIndex)]->name : ref.alias) + QLatin1Char('.')
+            + quoteId(e.column->name);
+    }
+    case Expr::Number:
+        return e.name;
+    case Expr::Text:
+        return quoteText(e.name);
+    case Expr::Param:
+        m_params << e.name;
+        return QStringLiteral("?");
+    case Expr::Unary:
+        return QStringLiteral("(") + e.op + emitSql(*e.args[0]) + QLatin1Char(')');
+    case Expr::Binary: {
+        const QString l = emitSql(*e.args[0]);
+        const QString r = emitSql(*e.args[1]);
+        // Division is never an integer division.
+        if (e.op == QLatin1String("/"))
+            return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(l, r);
+        return QLatin1Char('(') + l + QLatin1Char(' ') + e.op + QLatin1Char(' ') + r + QLatin1Char(')');
+    }
+    case Expr::Compare:
+        return emitComparison(e);
+    case Expr::Like: {
+        const QString l = emitSql(*e.args[0]);
+        const QString r = emitSql(*e.args[1]);
+        return QLatin1Char('(') + l + QLatin1Char(' ') + e.op + QLatin1Char(' ') + r + QLatin1Char(')');
+    }
+    case Expr::Logical: {
+        const QString l = emitSql(*e.args[0]);
+        const QString r = emitSql(*e.args[1]);
+        return QLatin1Char('(') + l + QLatin1Char(' ') + e.op + QLatin1Char(' ') + r + QLatin1Char(')');
+    }
+    case Expr::Not:
+        return QStringLiteral("(NOT ") + emitSql(*e.args[0]) + QLatin1Char(')');
+    case Expr::Function:
+        return QStringLiteral("lower(") + emitSql(*e.args[0]) + QLatin1Char(')');
+    case Expr::Sum:
+        return QStringLiteral("SUM(") + emitSql(*e.args[0]) + QLatin1Char(')');
+    }
+    return QString();
+}
+
+// The result-column name of a computed column: its expression without
+// table names, enclosing parentheses dropped, one blank around each operator.
+QString Translator::name(const Expr &e, bool top) const
+{
+    QString text;
+    switch (e.kind) {
+    case Expr::Column:
+        text = e.column ? e.column->name : e.name;
+        break;
+    case Expr::Number:
+        text = e.name;
+        break;
+    case Expr::Text:
+        text = QLatin1Char('"') + e.name + QLatin1Char('"');
+        break;
+    case Expr::Param:
+        text = QLatin1Char(':') + e.name;
+        break;
+    case Expr::Unary:
+        text = e.op + name(*e.args[0], false);
+        break;
+    case Expr::Binary:
+    case Expr::Compare:
+    case Expr::Like:
+    case Expr::Logical:
+        text = name(*e.args[0], false) + QLatin1Char(' ') + e.op + QLatin1Char(' ') + name(*e.args[1], false);
+        break;
+    case Expr::Not:
+        text = QStringLiteral("NOT ") + name(*e.args[0], false);
+        break;
+    case Expr::Function:
+        text = e.name + QLatin1Char('(') + name(*e.args[0], true) + QLatin1Char(')');
+        break;
+    case Expr::Sum:
+        text = QStringLiteral("SUM OF  ") + name(*e.args[0], true);
+        break;
+    }
+    if (e.parenthesized && !top)
+        text = QLatin1Char('(') + text + QLatin1Char(')');
+    return text;
+}
+
+TFieldDef Translator::defOf(const Expr &e) const
+{
+    TFieldDef def;
+    switch (e.kind) {
+    case Expr::Column:
+        return fieldDefFor(e.column->name, e.column->declType);
+    case Expr::Number:
+        def.type = e.name.contains(QLatin1Char('.')) || e.name.contains(QLatin1Char('e'), Qt::CaseInsensitive)
+            ? TFieldType::Float
+            : TFieldType::Integer;
+        return def;
+    case Expr::Text:
+        def.type = TFieldType::String;
+        def.size = int(e.name.size());
+        return def;
+    case Expr::Param:
+        def.type = TFieldType::String;
+        return def;
+    case Expr::Function: {
+        def = defOf(*e.args[0]);
+        def.type = TFieldType::String;
+        return def;
+    }
+    case Expr::Unary: {
+        def = defOf(*e.args[0]);
+        if (def.type != TFieldType::Integer)
+            def.type = TFieldType::Float;
+        def.size = 0;
+        return def;
+    }
+    case Expr::Binary:
+    case Expr::Sum:
+        def.type = TFieldType::Float;
+        return def;
+    case Expr::Compare:
+    case Expr::Like:
+    case Expr::Logical:
+    case Expr::Not:
+        def.type = TFieldType::Integer;
+        return def;
+    }
+    return def;
+}
+
+Translation Translator::run(bool wantLive)
+{
+    resolveTables();
+    bool anySum = false, anyPlain = false;
+    for (auto &item : m_st.items) {
+        resolve(*item, false);
+        anySum = anySum || hasSum(*item);
+        anyPlain = anyPlain || hasColumn(*item);
+    }
+    if (anySum && anyPlain)
+        throw EDBEngineError(QStringLiteral(
+            "Invalid SQL statement: a column outside SUM cannot stand beside SUM without GROUP BY"));
+    if (m_st.where) {
+        resolve(*m_st.where, false);
+        if (hasSum(*m_st.where))
+            throw EDBEngineError(QStringLiteral("Invalid SQL statement: SUM in WHERE"));
+    }
+
+    Translation tr;
+    QStringList names;
+    QStringList selectList;
+    bool plainColumnsOnly = true;
+    for (const auto &item : m_st.items) {
+        selectList << emitSql(*item);
+        TFieldDef def = defOf(*item);
+        QString n = name(*item, true).left(25);
+        // A repeated name takes "_1", "_2" ...
+        if (names.contains(n, Qt::CaseInsensitive)) {
+            int k = 1;
+            while (names.contains(n + QLatin1Char('_') + QString::number(k), Qt::CaseInsensitive))
+                ++k;
+            n += QLatin1Char('_') + QString::number(k);
+        }
+        names << n;
+        def.name = n;
+        tr.fields << def;
+        if (item->kind != Expr::Column)
+            plainColumnsOnly = false;
+    }
+
+    const bool live = wantLive && m_st.tables.size() == 1 && !m_st.distinct && plainColumnsOnly && !anySum
+        && m_tables.front()->hasRowid;
+    if (live) {
+        const TableInfo *t = m_tables.front();
+        QString rowid;
+        for (const char *candidate : {"rowid", "_rowid_", "oid"})
+            if (!t->find(QLatin1String(candidate))) {
+                rowid = QLatin1String(candidate);
+                break;
+            }
+        if (!rowid.isEmpty()) {
+            const TableRef &ref = m_st.tables.front();
+            selectList << quoteId(ref.alias.isEmpty() ? t->name : ref.alias) + QLatin1Char('.') + rowid;
+            tr.liveTable = t->name;
+            for (const auto &item : m_st.items)
+                tr.liveColumns << item->column->name;
+        }
+    }
+
+    QString sql = QStringLiteral("SELECT ");
+    if (m_st.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += selectList.join(QLatin1String(", "));
+    QStringList from;
+    for (size_t i = 0; i < m_st.tables.size(); ++i) {
+        QString f = quoteId(m_tables[i]->name);
+        if (!m_st.tables[i].alias.isEmpty())
+            f += QStringLiteral(" AS ") + quoteId(m_st.tables[i].alias);
+        from << f;
+    }
+    sql += QStringLiteral(" FROM ") + from.join(QLatin1String(", "));
+    if (m_st.where)
+        sql += QStringLiteral(" WHERE ") + emitSql(*m_st.where);
+    if (!m_st.orderBy.empty()) {
+        QStringList order;
+        for (OrderItem &o : m_st.orderBy) {
+            QString term;
+            const Expr &e = *o.expr;
+            if (e.kind == Expr::Number && !e.name.contains(QLatin1Char('.'))) {
+                const int pos = e.name.toInt();
+                if (pos < 1 || pos > int(m_st.items.size()))
+                    throw EDBEngineError(QStringLiteral("ORDER BY position out of range: %1").arg(e.name));
+                term = e.name;
+            } else if (e.kind == Expr::Column && e.qualifier.isEmpty() && names.contains(e.name, Qt::CaseInsensitive)
+                       && ![&] {
+                              for (const TableInfo *t : m_tables)
+                                  if (t->find(e.name))
+                                      return true;
+                              return false;
+                          }()) {
+                // A result-column name such as Name_1.
+                int at = 0;
+                while (names.at(at).compare(e.name, Qt::CaseInsensitive) != 0)
+                    ++at;
+                term = QString::number(at + 1);
+            } else {
+                resolve(*o.expr, false);
+                term = emitSql(*o.expr);
+            }
+            if (o.explicitDirection)
+                term += o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+            order << term;
+        }
+        sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    }
+    tr.sql = sql.toUtf8();
+    tr.paramNames = m_params;
     return tr;
+}
+
+} // namespace
+
+Translation translate(const QString &statement, Connection &conn, bool wantLive)
+{
+    SelectStatement st = parseSelect(statement);
+    Translator t(st, conn);
+    return t.run(wantLive);
 }
 
 } // namespace localsql
