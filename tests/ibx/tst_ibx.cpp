@@ -1,0 +1,418 @@
+// The Firebird components against real databases: embedded files made in
+// temp dirs, and a server on loopback when FB_TEST_SERVER names one.
+#include <QtTest>
+
+#include "bank.h"
+#include "ibx/ibclient.h"
+#include "ibx/ibdatabase.h"
+#include "ibx/ibquery.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// One connection, its transaction and a query, named as the forms name them.
+struct Conn {
+    TIBDatabase db;
+    TIBTransaction tr;
+    TIBQuery q;
+
+    Conn(const QString &path, const QString &password, const QStringList &tpb = {},
+         const QString &lcType = QStringLiteral("WIN1251"))
+    {
+        db.setObjectName(QStringLiteral("IBDatabase1"));
+        tr.setObjectName(QStringLiteral("IBTransaction1"));
+        q.setObjectName(QStringLiteral("IBQuery2"));
+        db.SetDatabaseName(path);
+        db.Params() << QStringLiteral("user_name=sysdba") << QStringLiteral("password=") + password
+                    << QStringLiteral("lc_ctype=") + lcType;
+        db.SetSQLDialect(3);
+        db.SetLoginPrompt(false);
+        db.SetDefaultTransaction(&tr);
+        tr.SetDefaultDatabase(&db);
+        tr.Params() = tpb;
+        q.SetDatabase(&db);
+        q.SetTransaction(&tr);
+    }
+    void run(const QString &sql, const QStringList &params = {})
+    {
+        q.Close();
+        q.SQL().SetText(sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.Params().Items(i)->SetAsString(params.at(i));
+        q.Open();
+    }
+    QStringList column(const QString &sql, const QString &field, const QStringList &params = {})
+    {
+        run(sql, params);
+        QStringList out;
+        while (!q.Eof()) {
+            out << q.FieldByName(field)->AsString();
+            q.Next();
+        }
+        return out;
+    }
+};
+
+const QStringList readCommitted = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                   QStringLiteral("read")};
+
+QString insertMain()
+{
+    return QStringLiteral("insert into MAIN (N, FAM, NAME) values (:N, :FAM, :NAME)");
+}
+
+} // namespace
+
+class TestIbx : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;      // a fresh database for each test
+    int m_serial = 0;
+
+    QString freshBank()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("BANK%1.dbe").arg(++m_serial));
+        bank::createBank(path, QString());
+        return path;
+    }
+
+    static QString serverPassword() { return qEnvironmentVariable("FB_TEST_PASSWORD"); }
+    static QString serverPrefix()
+    {
+        const QString host = qEnvironmentVariable("FB_TEST_SERVER");
+        const QString port = qEnvironmentVariable("FB_TEST_PORT");
+        return port.isEmpty() ? host + QLatin1Char(':') : host + QLatin1Char('/') + port + QLatin1Char(':');
+    }
+
+private slots:
+    void init() { m_path = freshBank(); }
+
+    // --- opening
+
+    void selectOpensOnFirstRowAndFetchesLazily()
+    {
+        bank::addContracts(m_path, QString(), 500, 1000);
+        Conn c(m_path, QString());
+        QVERIFY(!c.db.Connected());
+        c.run(QStringLiteral("select N, FAM from MAIN order by N"));
+        // The query connected the database and started the transaction.
+        QVERIFY(c.db.Connected());
+        QVERIFY(c.tr.InTransaction());
+        QVERIFY(c.q.Active());
+        QCOMPARE(c.q.RecNo(), 0);
+        QVERIFY(!c.q.Eof());
+        QCOMPARE(c.q.FieldByName(QStringLiteral("N"))->AsString(), QStringLiteral("1000"));
+        QCOMPARE(c.q.FieldByName(QStringLiteral("fam"))->AsString(), QStringLiteral("Прізвище1000"));
+        QCOMPARE(c.q.rowCount(), 1);   // nothing more read than asked for
+        c.q.Next();
+        QCOMPARE(c.q.rowCount(), 2);
+        QCOMPARE(c.q.FieldByName(QStringLiteral("N"))->AsString(), QStringLiteral("1001"));
+        QCOMPARE(c.q.fetchMore(30), 30);
+        QCOMPARE(c.q.rowCount(), 32);
+        c.q.Last();
+        QCOMPARE(c.q.rowCount(), 500);
+        QCOMPARE(c.q.FieldByName(QStringLiteral("N"))->AsString(), QStringLiteral("1499"));
+    }
+
+    void emptyResultReadsEmptyText()
+    {
+        Conn c(m_path, QString());
+        c.run(QStringLiteral("select * from por where N = :N"), {QStringLiteral("42")});
+        QVERIFY(c.q.Active());
+        QVERIFY(c.q.Eof());
+        QVERIFY(c.q.IsEmpty());
+        for (const QString &f : bank::porColumns())
+            QCOMPARE(c.q.FieldByName(f)->AsString(), QString());
+    }
+
+    void insertExecutesOnceAndCountsAsOpen()
+    {
+        Conn c(m_path, QString());
+        c.run(insertMain(), {QStringLiteral("7"), QStringLiteral("Бойко"), QStringLiteral("Ірина")});
+        QVERIFY(c.q.Active());
+        QCOMPARE(c.q.FieldCount(), 0);
+        QCOMPARE(c.q.rowCount(), 0);
+        QVERIFY(c.q.Eof());
+        c.q.Close();
+        c.q.Close();
+        QVERIFY(c.tr.InTransaction());   // closing never ends the transaction
+        c.tr.CommitRetaining();
+        Conn check(m_path, QString());
+        QCOMPARE(check.column(QStringLiteral("select N from MAIN"), QStringLiteral("N")), QStringList{"7"});
+    }
+
+    void closeKeepsTransactionAndCommitRetainingKeepsItActive()
+    {
+        Conn writer(m_path, QString());
+        Conn reader(m_path, QString(), readCommitted);
+        // The reader's transaction is long-lived, as the main window's is.
+        QVERIFY(reader.column(QStringLiteral("select N from MAIN"), QStringLiteral("N")).isEmpty());
+        QVERIFY(reader.tr.InTransaction());
+
+        writer.run(insertMain(), {QStringLiteral("1"), QStringLiteral("Мельник"), QStringLiteral("Олег")});
+        // Uncommitted: not seen, and no conflict error (rec_version).
+        QVERIFY(reader.column(QStringLiteral("select N from MAIN"), QStringLiteral("N")).isEmpty());
+        writer.tr.CommitRetaining();
+        QVERIFY(writer.tr.InTransaction());
+        QCOMPARE(reader.column(QStringLiteral("select N from MAIN"), QStringLiteral("N")), QStringList{"1"});
+
+        // The next save runs in the same transaction again.
+        writer.run(insertMain(), {QStringLiteral("2"), QStringLiteral("Ткач"), QStringLiteral("Ніна")});
+        writer.tr.CommitRetaining();
+        QCOMPARE(reader.column(QStringLiteral("select N from MAIN order by N"), QStringLiteral("N")),
+                 (QStringList{"1", "2"}));
+        QVERIFY(reader.tr.InTransaction());
+    }
+
+    void readOnlyTransactionRefusesWrites()
+    {
+        Conn reader(m_path, QString(), readCommitted);
+        QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, reader.run(insertMain(), {"1", "a", "b"}));
+        QVERIFY(!reader.q.Active());
+    }
+
+    void commitClosesOpenQueries()
+    {
+        bank::addContracts(m_path, QString(), 3);
+        Conn c(m_path, QString());
+        c.run(QStringLiteral("select N from MAIN"));
+        c.tr.Commit();
+        QVERIFY(!c.q.Active());
+        QVERIFY(!c.tr.InTransaction());
+        c.run(QStringLiteral("select N from MAIN"));   // starts a new one
+        QVERIFY(c.tr.InTransaction());
+        QCOMPARE(c.q.FieldByName("n")->AsString(), QStringLiteral("1"));
+    }
+
+    // --- fields
+
+    void fieldNamesAsServerReportsThemAndLookupIgnoresCase()
+    {
+        bank::addDemo(m_path, QString());
+        Conn c(m_path, QString());
+        c.run(QStringLiteral("select * from por where n = :n"), {QStringLiteral("1")});
+        QCOMPARE(c.q.FieldNames(), (QStringList{"N", "FAM", "NAME", "POB", "OBL", "PLASE", "STREET", "BUD", "KV",
+                                                "TEL", "PASPORT"}));
+        QCOMPARE(c.q.FieldByName(QStringLiteral("fam"))->AsString(), QStringLiteral("Костомаров"));
+        QCOMPARE(c.q.FieldByName(QStringLiteral("FaM"))->AsString(), QStringLiteral("Костомаров"));
+        QCOMPARE(c.q.FieldByName(QStringLiteral("obl"))->AsString(), QString());   // null reads empty
+    }
+
+    void missingFieldNamesTheQuery()
+    {
+        bank::addDemo(m_path, QString());
+        Conn c(m_path, QString());
+        c.run(QStringLiteral("select N, FAM from MAIN"));
+        try {
+            c.q.FieldByName(QStringLiteral("obl"));
+            QFAIL("no error");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("IBQuery2: Field 'obl' not found"));
+        }
+    }
+
+    void valuesReadAsText()
+    {
+        Conn c(m_path, QString());
+        c.run(QStringLiteral("select cast('ab' as char(6)) as C, 12 as I, cast(1.50 as numeric(9,2)) as D, "
+                             "cast('2024-03-01' as date) as DT, cast(null as varchar(5)) as E from rdb$database"));
+        QCOMPARE(c.q.FieldByName("C")->AsString(), QStringLiteral("ab"));   // CHAR padding trimmed
+        QCOMPARE(c.q.FieldByName("I")->AsString(), QStringLiteral("12"));
+        QCOMPARE(c.q.FieldByName("D")->AsString(), QStringLiteral("1.50"));
+        QCOMPARE(c.q.FieldByName("DT")->AsString(), QStringLiteral("2024-03-01"));
+        QVERIFY(c.q.FieldByName("E")->IsNull());
+        QCOMPARE(c.q.FieldByName("E")->AsString(), QString());
+    }
+
+    // --- text on the wire
+
+    void win1251RoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString upper = QStringLiteral("АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ");
+        QTest::newRow("upper case") << upper;
+        QTest::newRow("lower case") << upper.toLower();
+        QTest::newRow("apostrophes") << QStringLiteral("Пʼ ім'я, м’ята").remove(QChar(0x02BC));
+        QTest::newRow("blanks kept") << QStringLiteral("  Київ  ");
+        QTest::newRow("comma decimal") << QStringLiteral("12,5");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("WIN1251 signs") << QStringLiteral("№ « » € — …");
+    }
+    void win1251RoundTrip()
+    {
+        QFETCH(QString, text);
+        Conn w(m_path, QString());
+        w.run(insertMain(), {text, text, QStringLiteral("x")});
+        w.tr.CommitRetaining();
+        QCOMPARE(w.column(QStringLiteral("select FAM from MAIN where N = :N"), "FAM", {text}), QStringList{text});
+        // Stored as the letters themselves: a UTF-8 connection reads the same text.
+        Conn u(m_path, QString(), {}, QStringLiteral("UTF8"));
+        QCOMPARE(u.column(QStringLiteral("select FAM from MAIN"), "FAM"), QStringList{text});
+    }
+
+    void characterOutsideWin1251IsRefusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("w circumflex") << QStringLiteral("Ярослаŵ") << QStringLiteral("'ŵ' (U+0175)");
+        QTest::newRow("CJK") << QStringLiteral("Київ中") << QStringLiteral("'中' (U+4E2D)");
+        QTest::newRow("emoji") << QStringLiteral("ok 😀") << QStringLiteral("'😀' (U+1F600)");
+        QTest::newRow("modifier apostrophe") << QStringLiteral("Пʼять") << QStringLiteral("'ʼ' (U+02BC)");
+    }
+    void characterOutsideWin1251IsRefusedBeforeSending()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Conn c(m_path, QString());
+        try {
+            c.run(insertMain(), {QStringLiteral("1"), text, QStringLiteral("x")});
+            QFAIL("no error");
+        } catch (const EIBInterBaseError &) {
+            QFAIL("reached the server");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("IBQuery2: parameter FAM: the character %1 cannot be written in "
+                                                 "the character set WIN1251")
+                                      .arg(shown));
+        }
+        QVERIFY(!c.q.Active());
+        QVERIFY(!c.db.Connected());   // nothing was sent, not even a connection request
+        // Same for text in the statement itself.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 c.run(QStringLiteral("select N from MAIN where FAM = '%1'").arg(text)));
+        QVERIFY(!c.db.Connected());
+        Conn check(m_path, QString());
+        QVERIFY(check.column(QStringLiteral("select N from MAIN"), "N").isEmpty());
+    }
+
+    void tooLongTextIsTheServersError()
+    {
+        Conn c(m_path, QString());
+        try {
+            c.run(insertMain(), {QStringLiteral("1"), QString(256, QChar(0x0416)), QStringLiteral("x")});
+            QFAIL("no error");
+        } catch (const EIBInterBaseError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("string right truncation")), qPrintable(e.message()));
+            QVERIFY(e.hasCode(335544321));   // arithmetic exception, numeric overflow, or string truncation
+        }
+    }
+
+    // --- errors
+
+    void serverErrorsCarryTheServersText()
+    {
+        Conn c(m_path, QString());
+        try {
+            c.run(QStringLiteral("select nosuch from MAIN"));
+            QFAIL("no error");
+        } catch (const EIBInterBaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Dynamic SQL Error\nSQL error code = -206\nColumn unknown\n"
+                                                 "NOSUCH\nAt line 1, column 8"));
+            QCOMPARE(e.SQLCode(), -206);
+            QCOMPARE(e.IBErrorCode(), qint64(335544569));
+        }
+        QVERIFY(!c.q.Active());
+        // The connection is fine for the next statement.
+        c.run(QStringLiteral("select count(*) as C from MAIN"));
+        QCOMPARE(c.q.FieldByName("c")->AsString(), QStringLiteral("0"));
+    }
+
+    void wrongPathIsRefused()
+    {
+        const QString secret = QStringLiteral("Zq7secret");
+        // The password is part of the path here, so the server's text would hold it.
+        Conn c(m_dir.filePath(secret + QStringLiteral("/BANK.dbe")), secret);
+        try {
+            c.run(QStringLiteral("select N from MAIN"));
+            QFAIL("no error");
+        } catch (const EIBInterBaseError &e) {
+            QVERIFY(e.hasCode(335544344));   // I/O error during open
+            QVERIFY2(e.message().contains(QStringLiteral("I/O error")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(secret), qPrintable(e.message()));
+            QVERIFY(!QString::fromUtf8(e.what()).contains(secret));
+        }
+        QVERIFY(!c.db.Connected());
+        QVERIFY(!c.q.Active());
+    }
+
+    void passwordOutsideTheCharacterSetIsNotShown()
+    {
+        Conn c(m_path, QStringLiteral("пароль中"));
+        try {
+            c.db.Open();
+            QFAIL("no error");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(!e.message().contains(QStringLiteral("中")), qPrintable(e.message()));
+            QVERIFY(!e.message().contains(QStringLiteral("пароль")));
+        }
+    }
+
+    void noServerAnswering()
+    {
+        // A closed loopback port: nothing listens there.
+        Conn c(QStringLiteral("127.0.0.1/1:") + m_path, QStringLiteral("pw"));
+        try {
+            c.db.Open();
+            QFAIL("no error");
+        } catch (const EIBInterBaseError &e) {
+            QVERIFY(e.hasCode(335544721));   // network error
+            QVERIFY2(e.message().contains(QStringLiteral("Unable to complete network request")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!c.db.Connected());
+    }
+
+    // --- a server on loopback
+
+    void serverConnectsAndRefusesAWrongPassword()
+    {
+        if (qEnvironmentVariableIsEmpty("FB_TEST_SERVER"))
+            QSKIP("FB_TEST_SERVER is not set (scripts/test starts a server)");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));   // the server writes here
+        const QString path = serverPrefix() + dir.filePath(QStringLiteral("BANK.dbe"));
+        bank::createBank(path, serverPassword());
+        {
+            Conn c(path, serverPassword());
+            c.run(insertMain(), {QStringLiteral("1"), QStringLiteral("Гнатюк"), QStringLiteral("Ґава")});
+            c.tr.CommitRetaining();
+            QCOMPARE(c.column(QStringLiteral("select fam from main"), "FAM"), QStringList{"Гнатюк"});
+        }
+        const QStringList wrong = {QStringLiteral("wrong-Пароль-1"), QString(), serverPassword() + "x"};
+        for (const QString &pw : wrong) {
+            Conn c(path, pw);
+            try {
+                c.run(QStringLiteral("select N from MAIN"));
+                QFAIL("no error");
+            } catch (const EIBInterBaseError &e) {
+                QVERIFY(e.hasCode(335544472));   // login refused
+                QVERIFY2(e.message().startsWith(QStringLiteral("Your user name and password are not defined")),
+                         qPrintable(e.message()));
+                if (!pw.isEmpty())
+                    QVERIFY(!e.message().contains(pw));
+                QVERIFY(!e.message().contains(serverPassword()));
+            }
+            QVERIFY(!c.db.Connected());
+        }
+    }
+
+    void serverWrongPath()
+    {
+        if (qEnvironmentVariableIsEmpty("FB_TEST_SERVER"))
+            QSKIP("FB_TEST_SERVER is not set (scripts/test starts a server)");
+        Conn c(serverPrefix() + m_dir.filePath(QStringLiteral("none/BANK.dbe")), serverPassword());
+        try {
+            c.db.Open();
+            QFAIL("no error");
+        } catch (const EIBInterBaseError &e) {
+            QVERIFY(e.hasCode(335544344));
+            QVERIFY(!e.message().contains(serverPassword()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIbx)
+#include "tst_ibx.moc"

@@ -1,0 +1,120 @@
+// Where the loan client finds its database path and password.
+#include <QtTest>
+
+#include "LoanSettings.h"
+#include "app/exceptions.h"
+
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+class TestLoanSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+    QString iniPath() const { return m_home.filePath(QStringLiteral("config/pozyka/pozyka.ini")); }
+    void writeIni(const QString &text, mode_t mode)
+    {
+        QDir().mkpath(QFileInfo(iniPath()).absolutePath());
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(iniPath()).constData(), mode), 0);
+    }
+    static mode_t modeOf(const QString &path)
+    {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    }
+
+private slots:
+    void init()
+    {
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qunsetenv("POZYKA_DATABASE");
+        qunsetenv("POZYKA_PASSWORD");
+        QFile::remove(iniPath());
+    }
+
+    void defaultsWithoutSettings()
+    {
+        QCOMPARE(LoanSettings::settingsFile(), iniPath());
+        QCOMPARE(LoanSettings::databasePath(), m_home.filePath(QStringLiteral("data/pozyka/BANK.dbe")));
+        QCOMPARE(QFileInfo(LoanSettings::databasePath()).fileName(), QStringLiteral("BANK.dbe"));
+        QCOMPARE(LoanSettings::password(), QString());   // no built-in value
+    }
+
+    void homeFallbackWhenXdgUnset()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(LoanSettings::settingsFile(), QDir::homePath() + QStringLiteral("/.config/pozyka/pozyka.ini"));
+        QCOMPARE(LoanSettings::defaultDatabasePath(),
+                 QDir::homePath() + QStringLiteral("/.local/share/pozyka/BANK.dbe"));
+    }
+
+    void iniThenEnvironment()
+    {
+        writeIni(QStringLiteral("[database]\npath=srv:/data/BANK.dbe\npassword=ini-secret\n"), 0600);
+        QCOMPARE(LoanSettings::databasePath(), QStringLiteral("srv:/data/BANK.dbe"));
+        QCOMPARE(LoanSettings::password(), QStringLiteral("ini-secret"));
+        qputenv("POZYKA_DATABASE", "/other/BANK.dbe");
+        qputenv("POZYKA_PASSWORD", "env-secret");
+        QCOMPARE(LoanSettings::databasePath(), QStringLiteral("/other/BANK.dbe"));
+        QCOMPARE(LoanSettings::password(), QStringLiteral("env-secret"));
+        // An empty password in the environment still overrides: nothing is what it holds.
+        qputenv("POZYKA_PASSWORD", "");
+        QCOMPARE(LoanSettings::password(), QString());
+    }
+
+    void passwordFileMustBePrivate_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("0600") << 0600 << true;
+        QTest::newRow("0400") << 0400 << true;
+        QTest::newRow("0640") << 0640 << false;
+        QTest::newRow("0604") << 0604 << false;
+        QTest::newRow("0644") << 0644 << false;
+    }
+    void passwordFileMustBePrivate()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        writeIni(QStringLiteral("[database]\npassword=ini-secret\n"), mode_t(mode));
+        if (accepted) {
+            QCOMPARE(LoanSettings::password(), QStringLiteral("ini-secret"));
+        } else {
+            try {
+                LoanSettings::password();
+                QFAIL("no error");
+            } catch (const EDatabaseError &e) {
+                QVERIFY(e.message().contains(iniPath()));
+                QVERIFY(!e.message().contains(QStringLiteral("ini-secret")));
+            }
+        }
+        // The path alone is no secret: a readable file without a password is fine.
+        writeIni(QStringLiteral("[database]\npath=/x/BANK.dbe\n"), 0644);
+        QCOMPARE(LoanSettings::password(), QString());
+        QCOMPARE(LoanSettings::databasePath(), QStringLiteral("/x/BANK.dbe"));
+    }
+
+    void storeWritesAPrivateFile()
+    {
+        writeIni(QStringLiteral("[database]\npath=/old\n"), 0644);
+        LoanSettings::store(QStringLiteral("/new/BANK.dbe"), QStringLiteral("s3cret"));
+        QCOMPARE(modeOf(iniPath()), mode_t(0600));
+        QCOMPARE(LoanSettings::databasePath(), QStringLiteral("/new/BANK.dbe"));
+        QCOMPARE(LoanSettings::password(), QStringLiteral("s3cret"));
+        QFile::remove(iniPath());
+        LoanSettings::store(QStringLiteral("/new/BANK.dbe"), QStringLiteral("s3cret"));
+        QCOMPARE(modeOf(iniPath()), mode_t(0600));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoanSettings)
+#include "tst_loansettings.moc"
