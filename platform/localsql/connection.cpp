@@ -263,27 +263,4 @@ void Statement::reset()
     }
 }
 
-// ---------------------------------------------------------------- WriteTransaction
-
-WriteTransaction::WriteTransaction(Connection &c) : m_conn(c)
-{
-    m_conn.exec("BEGIN IMMEDIATE");
-    m_open = true;
-}
-
-WriteTransaction::~WriteTransaction()
-{
-    // A refused statement has already been undone by SQLite. Ending the
-    // transaction with COMMIT rather than ROLLBACK keeps the other queries'
-    // pending reads on this connection alive (a ROLLBACK aborts them).
-    if (m_open && !sqlite3_get_autocommit(m_conn.handle()))
-        sqlite3_exec(m_conn.handle(), "COMMIT", nullptr, nullptr, nullptr);
-}
-
-void WriteTransaction::commit()
-{
-    m_conn.exec("COMMIT");
-    m_open = false;
-}
-
 } // namespace localsql

@@ -76,18 +76,5 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT around one write statement. An explicit
-// transaction commits even while other statements of the connection are
-// still reading; an implicit one would wait for all of them to finish.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(Connection &c);
-    ~WriteTransaction();
-    void commit();
-
-private:
-    Connection &m_conn;
-    bool m_open = false;
-};
 
 } // namespace localsql

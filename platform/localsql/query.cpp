@@ -272,7 +272,6 @@ void TQuery::postRow(int, QVector<QVariant> &values, bool inserted)
                   .arg(visible + 1);
     }
     try {
-        localsql::WriteTransaction tx(*m_conn);
         Statement st(m_conn->handle(), sql.toUtf8());
         for (int c = 0; c < visible; ++c)
             bindValue(st.get(), c + 1, values.at(c));
@@ -285,7 +284,6 @@ void TQuery::postRow(int, QVector<QVariant> &values, bool inserted)
             values[visible] = qlonglong(rowid);
             m_insertedRowids.insert(rowid);
         }
-        tx.commit();
     } catch (const EDBEngineError &e) {
         fail(e.message());
     }
@@ -299,12 +297,10 @@ void TQuery::deleteRow(int, const QVector<QVariant> &values)
     QString table = m_tr->liveTable;
     table.replace(QLatin1Char('"'), QLatin1String("\"\""));
     try {
-        localsql::WriteTransaction tx(*m_conn);
         Statement st(m_conn->handle(), QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?1").arg(table).toUtf8());
         bindValue(st.get(), 1, values.value(visible));
         if (sqlite3_step(st.get()) != SQLITE_DONE)
             throw EDBEngineError(m_conn->lastError());
-        tx.commit();
     } catch (const EDBEngineError &e) {
         fail(e.message());
     }
