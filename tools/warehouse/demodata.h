@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace warehouse {
+
+struct DemoOptions {
+    int goods = 80;            // Goods rows
+    int receiptLines = 600;    // IncomeComp rows
+    int saleLines = -1;        // RealizComp rows; -1: 60 % of the receipt lines
+    unsigned seed = 2008;      // the same options give the same data
+};
+
+// Fills the eight (empty) tables with Ukrainian demo data: goods groups,
+// goods, suppliers and clients of both legal forms, receipts and sales over
+// several years (some lines sold out), and contracts.
+void fillDemo(sqlite3 *db, const DemoOptions &options);
+
+// Creates a new database file with the tables and the demo data.
+// Refuses (EDatabaseError) when the file exists.
+void createWarehouse(const QString &path, const DemoOptions &options);
+
+} // namespace warehouse
