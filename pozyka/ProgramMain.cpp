@@ -7,12 +7,17 @@
 #include "Unit3.h"
 #include "Unit4.h"
 
-int ProgramMain(int argc, char **argv)
+void CreateForms(TApplication &application)
 {
-    TApplication application(argc, argv);
     application.createForm(Form1);
     application.createForm(Form2);
     application.createForm(Form3);
     application.createForm(Form4);
+}
+
+int ProgramMain(int argc, char **argv)
+{
+    TApplication application(argc, argv);
+    CreateForms(application);
     return application.run();
 }

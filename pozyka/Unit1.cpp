@@ -1,8 +1,166 @@
 #include "Unit1.h"
 
+#include "LoanSettings.h"
+#include "Unit2.h"
+#include "Unit4.h"
+
+#include "app/application.h"
+#include "app/bind.h"
+#include "data/datasource.h"
+#include "data/dbgrid.h"
+#include "ibx/ibdatabase.h"
+#include "ibx/ibquery.h"
+
+#include <QPixmap>
+#include <QVBoxLayout>
+
 TForm1 *Form1 = nullptr;
+
+const char *const contractListStatement = "select N, FAM, NAME, POB, PLASE, STREET, BUD, KV, TEL, PASPORT from MAIN";
+
+void hideWindow(QWidget *window)
+{
+    window->setVisible(false);
+    TApplication *application = TApplication::instance();
+    if (application && application->mainForm() && application->mainForm()->isHidden())
+        application->quitIfNoWindowVisible();
+}
 
 TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
+    Q_INIT_RESOURCE(pozyka);
+    setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(ClientArea);
+    // A top-level menu item is reached by its name as an action too.
+    for (QMenu *menu : {N1, N2, N3, N4, N5, N6, EXIT1})
+        menu->menuAction()->setObjectName(menu->objectName());
+
+    for (QLabel *label : ClientArea->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/pozyka/images/zornyk.png")));
+    Image1->resize(Image1->pixmap().size());
+    Image2->setPixmap(QPixmap(QStringLiteral(":/pozyka/images/ozernyi.png")));
+    Image2->resize(Image2->pixmap().size());
+
+    IBDatabase1 = new TIBDatabase(this);
+    IBDatabase1->setObjectName(QStringLiteral("IBDatabase1"));
+    IBTransaction1 = new TIBTransaction(this);
+    IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
+    DataSource1 = new TDataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    IBQuery1 = new TIBQuery(this);
+    IBQuery1->setObjectName(QStringLiteral("IBQuery1"));
+    IBQuery2 = new TIBQuery(this);
+    IBQuery2->setObjectName(QStringLiteral("IBQuery2"));
+
+    IBDatabase1->SetDatabaseName(LoanSettings::databasePath());
+    IBDatabase1->Params() << QStringLiteral("user_name=sysdba")
+                          << QStringLiteral("password=") + LoanSettings::password()
+                          << QStringLiteral("lc_ctype=WIN1251");
+    IBDatabase1->SetSQLDialect(3);
+    IBDatabase1->SetLoginPrompt(false);
+    IBDatabase1->SetDefaultTransaction(IBTransaction1);
+    // Each read sees what the entry forms have committed; a read-only
+    // read-committed transaction may stay open for the whole run.
+    IBTransaction1->SetDefaultDatabase(IBDatabase1);
+    IBTransaction1->Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                             << QStringLiteral("read");
+
+    IBQuery1->SetDatabase(IBDatabase1);
+    IBQuery1->SetTransaction(IBTransaction1);
+    IBQuery1->SQL().Add(QString::fromLatin1(contractListStatement));
+    IBQuery2->SetDatabase(IBDatabase1);
+    IBQuery2->SetTransaction(IBTransaction1);
+    IBQuery2->SQL().Add(QStringLiteral("select * from MAIN"));
+
+    DataSource1->SetDataSet(IBQuery1);
+    DBGrid1->SetDataSource(DataSource1);
+    DBGrid1->SetReadOnly(true);
+
+    app::bind(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    app::bind(N10, &QAction::triggered, this, &TForm1::N10Click);
+    app::bind(N11, &QAction::triggered, this, &TForm1::N11Click);
+    app::bind(N12, &QAction::triggered, this, &TForm1::N12Click);
+    app::bind(N16, &QAction::triggered, this, &TForm1::N16Click);
+    connect(DBGrid1, &TDBGrid::cellClick, this, [this](int column) {
+        app::guarded([&] { DBGrid1CellClick(column); });
+    });
+
+    activeAtLoad([this] { IBDatabase1->SetConnected(true); });
+    activeAtLoad([this] { IBTransaction1->SetActive(true); });
+    activeAtLoad([this] { IBQuery1->SetActive(true); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click(QObject *)
+{
+    Form2->setVisible(true);
+}
+
+void TForm1::N16Click(QObject *)
+{
+    Form4->setVisible(true);
+}
+
+void TForm1::N10Click(QObject *)
+{
+    if (Image1->isHidden())
+        Image1->setVisible(true);
+    else
+        Image2->setVisible(false);
+}
+
+void TForm1::N11Click(QObject *)
+{
+    if (Image2->isHidden())
+        Image2->setVisible(true);
+    else
+        Image1->setVisible(false);
+}
+
+void TForm1::N12Click(QObject *)
+{
+    hideWindow(Form1);
+}
+
+void TForm1::DBGrid1CellClick(int)
+{
+    const int noted = DBGrid1->SelectedIndex();
+    DBGrid1->SetSelectedIndex(0);
+    const QString number = DBGrid1->SelectedField()->AsString();
+    DBGrid1->SetSelectedIndex(noted);
+
+    IBQuery2->Close();
+    IBQuery2->SQL().Clear();
+    IBQuery2->SQL().Add(QStringLiteral("select * from por where N = :N"));
+    IBQuery2->ParamByName(QStringLiteral("N"))->SetAsString(number);
+    IBQuery2->Open();
+
+    QLabel *const block[] = {Label1, Label2, Label3, Label4, Label5, Label6, Label7,
+                             Label8, Label9, Label10, Label11, Label12, Label13, Label14,
+                             Label15, Label16, Label17, Label18, Label19, Label20, Label21};
+    if (!IBQuery2->FieldByName(QStringLiteral("fam"))->AsString().isEmpty()) {
+        for (QLabel *label : block)
+            label->setVisible(true);
+        const char *const columns[] = {"fam", "name", "pob", "obl", "plase", "street", "bud", "kv", "tel", "pasport"};
+        for (int i = 0; i < 10; ++i)
+            block[i]->setText(IBQuery2->FieldByName(QString::fromLatin1(columns[i]))->AsString());
+    } else {
+        for (QLabel *label : block)
+            label->setVisible(false);
+    }
+
+    IBQuery2->Close();
+    IBQuery2->SQL().Clear();
+    IBQuery2->SQL().Add(QStringLiteral("select sumasplat from MAIN where N = :N"));
+    IBQuery2->ParamByName(QStringLiteral("N"))->SetAsString(number);
+    IBQuery2->Open();
+    Label23->setText(IBQuery2->FieldByName(QStringLiteral("sumasplat"))->AsString());
 }

@@ -1,8 +1,255 @@
 #include "Unit2.h"
 
-TForm2 *Form2 = nullptr;
+#include "LoanSettings.h"
+#include "Unit1.h"
 
-TForm2::TForm2(QWidget *parent) : TForm(parent)
+#include "app/bind.h"
+#include "app/convert.h"
+#include "data/datasource.h"
+#include "ibx/ibdatabase.h"
+#include "ibx/ibquery.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+TForm2 *Form2 = nullptr;
+TForm2 *GuarantorForm = nullptr;
+
+namespace {
+
+const char *const contractInsert[] = {
+    "insert into MAIN (N, FAM, NAME, POB, typekr, STAVKA, termin, kred, dataof,",
+    "  PASPORT, PLASE, STREET, BUD, KV, TEL, banktype, sumasplat)",
+    "values (:N, :FAM, :NAME, :POB, :typekr, :STAVKA, :termin, :kred, :dataof,",
+    "  :PASPORT, :PLASE, :STREET, :BUD, :KV, :TEL, :banktype, :sumasplat)",
+};
+
+const char *const guarantorInsert[] = {
+    "insert into por (N, fam, name, pob, pasport, plase, street, bud, kv, tel)",
+    "values (:N, :fam, :name, :pob, :pasport, :plase, :street, :bud, :kv, :tel)",
+};
+
+template <size_t Count>
+void setStatement(TIBQuery *query, const char *const (&lines)[Count])
 {
-    setObjectName(QStringLiteral("Form2"));
+    query->SQL().Clear();
+    for (const char *line : lines)
+        query->SQL().Add(QString::fromLatin1(line));
+}
+
+void bindText(TIBQuery *query, const char *name, const QString &value)
+{
+    query->ParamByName(QString::fromLatin1(name))->SetAsString(value);
+}
+
+// A finite operand gave an infinite result: the extended range was exceeded.
+long double checked(long double value)
+{
+    if (std::isinf(value))
+        throw EOverflow(QStringLiteral("Floating point overflow"));
+    return value;
+}
+
+// Rounding to nearest, ties to even, while it lives; the caller's mode afterwards.
+class NearestRounding {
+public:
+    NearestRounding() : m_saved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
+    ~NearestRounding() { std::fesetround(m_saved); }
+    NearestRounding(const NearestRounding &) = delete;
+    NearestRounding &operator=(const NearestRounding &) = delete;
+
+private:
+    int m_saved;
+};
+
+} // namespace
+
+int MonthlyPayment(long double amount, long double rate, int term)
+{
+    const NearestRounding nearest;
+    const long double a1 = checked(amount / 100.0L);
+    const long double a2 = checked(rate * a1);
+    const long double a3 = checked((static_cast<long double>(term) / 12.0L) * a2);
+    const long double a4 = checked(amount + a3);
+    if (term == 0) {
+        if (a4 == 0.0L)
+            throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+        throw EZeroDivide(QStringLiteral("Floating point division by zero"));
+    }
+    const long double q = a4 / static_cast<long double>(term);
+    const long double payment = std::nearbyintl(q);
+    if (payment < static_cast<long double>(std::numeric_limits<int>::min())
+        || payment > static_cast<long double>(std::numeric_limits<int>::max()))
+        throw ERangeError(QStringLiteral("The monthly payment is outside the range from -2147483648 to 2147483647"));
+    return static_cast<int>(payment);
+}
+
+TForm2::TForm2(QWidget *parent, Role role) : TForm(parent), m_role(role)
+{
+    setupUi(this);
+    setObjectName(role == Role::Contract ? QStringLiteral("Form2") : QStringLiteral("GuarantorForm"));
+    setPosition(TPosition::Designed, QPoint(160, 120));
+
+    RadioGroup1->setItems({QStringLiteral("Застава"), QStringLiteral("Поручитель")});
+    RadioGroup1->setItemIndex(-1);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    ComboBox3->setCurrentIndex(-1);
+    // The radio group's items join the tab chain where the group stands.
+    QWidget::setTabOrder(ComboBox3, RadioGroup1->button(0));
+    QWidget::setTabOrder(RadioGroup1->button(0), RadioGroup1->button(1));
+    QWidget::setTabOrder(RadioGroup1->button(1), Button1);
+
+    IBDatabase1 = new TIBDatabase(this);
+    IBDatabase1->setObjectName(QStringLiteral("IBDatabase1"));
+    IBTransaction1 = new TIBTransaction(this);
+    IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
+    IBQuery1 = new TIBQuery(this);
+    IBQuery1->setObjectName(QStringLiteral("IBQuery1"));
+    DataSource1 = new TDataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+
+    IBDatabase1->SetDatabaseName(LoanSettings::databasePath());
+    IBDatabase1->Params() << QStringLiteral("user_name=sysdba")
+                          << QStringLiteral("password=") + LoanSettings::password()
+                          << QStringLiteral("lc_ctype=WIN1251");
+    IBDatabase1->SetSQLDialect(3);
+    IBDatabase1->SetLoginPrompt(false);
+    IBDatabase1->SetDefaultTransaction(IBTransaction1);
+    IBTransaction1->SetDefaultDatabase(IBDatabase1);
+    IBQuery1->SetDatabase(IBDatabase1);
+    IBQuery1->SetTransaction(IBTransaction1);
+    IBQuery1->SQL().Add(QStringLiteral("select * from MAIN"));
+
+    app::bind(RadioGroup1, &TRadioGroup::clicked, this, &TForm2::RadioGroup1Click);
+    app::bind(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    app::bind(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    app::bind(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+}
+
+TForm2::~TForm2()
+{
+    for (const auto &form : m_guarantorForms)
+        if (GuarantorForm == form.get())
+            GuarantorForm = nullptr;
+}
+
+namespace {
+template <class Control>
+void freeControl(Control *&control)
+{
+    delete control;
+    control = nullptr;
+}
+} // namespace
+
+void TForm2::freeContractControls()
+{
+    freeControl(Edit1);
+    freeControl(Label1);
+    freeControl(Label5);
+    freeControl(ComboBox1);
+    freeControl(ComboBox2);
+    freeControl(ComboBox3);
+    freeControl(Label6);
+    freeControl(Edit5);
+    freeControl(Edit6);
+    freeControl(Edit7);
+    freeControl(Edit8);
+    freeControl(Label7);
+    freeControl(Label8);
+    freeControl(Label9);
+    freeControl(Label16);
+    freeControl(RadioGroup1);
+    freeControl(Button2);
+}
+
+void TForm2::RadioGroup1Click(QObject *)
+{
+    switch (RadioGroup1->itemIndex()) {
+    case 0:
+        Button2->setVisible(false);
+        Label17->setVisible(true);
+        Edit15->setVisible(true);
+        Label18->setVisible(true);
+        Edit16->setVisible(true);
+        break;
+    case 1:
+        Button2->setVisible(true);
+        Label17->setVisible(false);
+        Edit15->setVisible(false);
+        Label18->setVisible(false);
+        Edit16->setVisible(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm2::Button1Click(QObject *)
+{
+    const long double amount = StrToFloat(Edit7->text());
+    const long double rate = StrToFloat(Edit5->text());
+    const int term = StrToInt(Edit6->text());
+    const int payment = MonthlyPayment(amount, rate, term);
+
+    IBQuery1->Close();
+    setStatement(IBQuery1, contractInsert);
+    bindText(IBQuery1, "N", Edit1->text());
+    bindText(IBQuery1, "FAM", Edit2->text());
+    bindText(IBQuery1, "NAME", Edit3->text());
+    bindText(IBQuery1, "POB", Edit4->text());
+    bindText(IBQuery1, "typekr", ComboBox1->currentText() + QLatin1Char(',') + ComboBox2->currentText());
+    bindText(IBQuery1, "STAVKA", Edit5->text());
+    bindText(IBQuery1, "termin", Edit6->text());
+    bindText(IBQuery1, "kred", Edit7->text());
+    bindText(IBQuery1, "dataof", Edit8->text());
+    bindText(IBQuery1, "PASPORT", Edit9->text());
+    bindText(IBQuery1, "PLASE", Edit10->text());
+    bindText(IBQuery1, "STREET", Edit11->text());
+    bindText(IBQuery1, "BUD", Edit12->text());
+    bindText(IBQuery1, "KV", Edit13->text());
+    bindText(IBQuery1, "TEL", Edit14->text());
+    bindText(IBQuery1, "banktype", ComboBox3->currentText());
+    bindText(IBQuery1, "sumasplat", QString::number(payment));
+    IBQuery1->Open();
+    IBTransaction1->CommitRetaining();
+
+    Form1->IBQuery1->Close();
+    Form1->IBQuery1->SQL().Clear();
+    Form1->IBQuery1->SQL().Add(QString::fromLatin1(contractListStatement));
+    Form1->IBQuery1->Open();
+
+    hideWindow(Form2);
+}
+
+void TForm2::Button2Click(QObject *)
+{
+    m_guarantorForms.push_back(std::make_unique<TForm2>(nullptr, Role::Guarantor));
+    GuarantorForm = m_guarantorForms.back().get();
+    GuarantorForm->freeContractControls();
+    GuarantorForm->Button3->setVisible(true);
+    GuarantorForm->Button1->setVisible(false);
+    GuarantorForm->setVisible(true);
+}
+
+// Each guarantor entry form saves its own fields through its own connection.
+void TForm2::Button3Click(QObject *)
+{
+    IBQuery1->Close();
+    setStatement(IBQuery1, guarantorInsert);
+    bindText(IBQuery1, "N", Form2->Edit1->text());
+    bindText(IBQuery1, "fam", Edit2->text());
+    bindText(IBQuery1, "name", Edit3->text());
+    bindText(IBQuery1, "pob", Edit4->text());
+    bindText(IBQuery1, "pasport", Edit9->text());
+    bindText(IBQuery1, "plase", Edit10->text());
+    bindText(IBQuery1, "street", Edit11->text());
+    bindText(IBQuery1, "bud", Edit12->text());
+    bindText(IBQuery1, "kv", Edit13->text());
+    bindText(IBQuery1, "tel", Edit14->text());
+    IBQuery1->Open();
+    IBTransaction1->CommitRetaining();
+    hideWindow(this);
 }

@@ -4,5 +4,6 @@ TForm3 *Form3 = nullptr;
 
 TForm3::TForm3(QWidget *parent) : TForm(parent)
 {
+    setupUi(this);
     setObjectName(QStringLiteral("Form3"));
 }

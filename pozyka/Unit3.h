@@ -2,7 +2,10 @@
 
 #include "app/form.h"
 
-class TForm3 : public TForm {
+#include "ui_Unit3.h"
+
+// An empty form, created at start-up and never shown.
+class TForm3 : public TForm, public Ui::TForm3 {
     Q_OBJECT
 public:
     explicit TForm3(QWidget *parent = nullptr);
