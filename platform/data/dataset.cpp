@@ -189,7 +189,7 @@ void TDataSet::Open()
         for (int i = 0; i < defs.size(); ++i)
             m_fields.push_back(std::make_unique<TField>(this, i, defs.at(i)));
         m_allFetched = false;
-        fetchOne();
+        fetchOne(nullptr);
     } catch (...) {
         try {
             closeCursor();
@@ -235,7 +235,7 @@ void TDataSet::Refresh()
     Open();
 }
 
-bool TDataSet::fetchOne()
+bool TDataSet::fetchOne(int *position)
 {
     if (m_allFetched)
         return false;
@@ -251,34 +251,56 @@ bool TDataSet::fetchOne()
         m_allFetched = true;
         return false;
     }
-    const int row = m_rows.rowCount();
+    int row = m_rows.rowCount();
     // An inserted row at the end stays last: fetched rows go before it.
     if (m_state == TDataSetState::Insert && m_current == row - 1 && row > 0) {
-        m_rows.insert(row - 1, values);
+        --row;
+        m_rows.insert(row, values);
         ++m_current;
-        emit rowsAppended(row - 1, row - 1);
     } else {
         m_rows.append(values);
-        if (m_state != TDataSetState::Inactive)
-            emit rowsAppended(row, row);
     }
+    if (position)
+        *position = row;
     return true;
+}
+
+int TDataSet::fetchRows(int count)
+{
+    // Fetched rows form one block (at the end, or just before an appended
+    // row), announced once.
+    int first = -1;
+    int added = 0;
+    auto announce = [&] {
+        if (added > 0 && m_state != TDataSetState::Inactive)
+            emit rowsAppended(first, first + added - 1);
+    };
+    try {
+        int pos = -1;
+        while ((count < 0 || added < count) && fetchOne(&pos)) {
+            if (first < 0)
+                first = pos;
+            ++added;
+        }
+    } catch (...) {
+        announce();
+        throw;
+    }
+    announce();
+    return added;
 }
 
 void TDataSet::fetchUntil(int row)
 {
-    while (m_rows.rowCount() <= row && fetchOne()) {
-    }
+    if (m_rows.rowCount() <= row)
+        fetchRows(row + 1 - m_rows.rowCount());
 }
 
 int TDataSet::fetchMore(int count)
 {
-    if (!Active())
+    if (!Active() || count <= 0)
         return 0;
-    int added = 0;
-    while (added < count && fetchOne())
-        ++added;
-    return added;
+    return fetchRows(count);
 }
 
 bool TDataSet::IsEmpty() const
@@ -308,8 +330,7 @@ void TDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
-    while (fetchOne()) {
-    }
+    fetchRows(-1);
     setCurrent(m_rows.rowCount() - 1);
     m_eof = true;
     m_bof = m_rows.rowCount() == 0;
@@ -320,7 +341,7 @@ void TDataSet::Next()
 {
     checkActive();
     CheckBrowseMode();
-    if (m_current + 1 < m_rows.rowCount() || fetchOne()) {
+    if (m_current + 1 < m_rows.rowCount() || fetchRows(1) > 0) {
         setCurrent(m_current + 1);
         m_bof = false;
         m_eof = false;
@@ -353,7 +374,7 @@ int TDataSet::MoveBy(int distance)
     m_eof = false;
     if (distance > 0) {
         while (moved < distance) {
-            if (m_current + 1 < m_rows.rowCount() || fetchOne()) {
+            if (m_current + 1 < m_rows.rowCount() || fetchRows(1) > 0) {
                 ++m_current;
                 ++moved;
             } else {
@@ -383,12 +404,19 @@ void TDataSet::SetRecNo(int row)
     checkActive();
     if (row == m_current)
         return;
+    // row counts the rows as they stand now; an untouched inserted row that
+    // leaving it drops shifts the rows behind it up by one.
+    const bool dropsInsert = m_state == TDataSetState::Insert && !m_modified;
+    const int insertedAt = m_current;
     CheckBrowseMode();
+    if (dropsInsert && row > insertedAt)
+        --row;
     fetchUntil(row);
     if (m_rows.rowCount() == 0)
         return;
     row = qBound(0, row, m_rows.rowCount() - 1);
-    MoveBy(row - m_current);
+    if (row != m_current)
+        MoveBy(row - m_current);
 }
 
 TField *TDataSet::FindField(const QString &name) const
@@ -485,8 +513,7 @@ void TDataSet::Append()
     checkActive();
     checkCanModify(this);
     CheckBrowseMode();
-    while (fetchOne()) {
-    }
+    fetchRows(-1);
     const int pos = m_rows.rowCount();
     m_buffer = QVector<QVariant>(m_rows.width());
     m_rows.append(m_buffer);
@@ -549,12 +576,14 @@ void TDataSet::Delete()
     const int pos = m_current;
     deleteRow(pos, m_rows.row(pos));
     m_rows.remove(pos);
+    m_current = qMin(pos, m_rows.rowCount() - 1);
+    emit rowRemoved(pos);
+    // The row that takes the deleted one's place may not be fetched yet.
     if (pos >= m_rows.rowCount())
-        fetchOne();
+        fetchRows(1);
     m_current = qMin(pos, m_rows.rowCount() - 1);
     m_eof = m_rows.rowCount() == 0;
     m_bof = m_rows.rowCount() == 0;
-    emit rowRemoved(pos);
     emit currentChanged(m_current);
 }
 

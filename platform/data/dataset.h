@@ -82,7 +82,8 @@ public:
     void Prior();
     int MoveBy(int distance);
     int RecNo() const { return m_current; }   // 0-based; -1 when no row
-    void SetRecNo(int row);                   // fetches as needed
+    // Fetches as needed; row counts the rows as they stand before the call.
+    void SetRecNo(int row);
 
     // --- fields
     int FieldCount() const { return int(m_fields.size()); }
@@ -141,7 +142,8 @@ protected:
     void checkBrowse() const;
 
 private:
-    bool fetchOne();
+    bool fetchOne(int *position);   // quiet; position of the new row
+    int fetchRows(int count);       // count < 0: to the end; one rowsAppended
     void fetchUntil(int row);
     void setCurrent(int row);
     void setState(TDataSetState s);

@@ -1,0 +1,139 @@
+#pragma once
+
+// TDataSource links one dataset to its data-aware controls and relays the
+// dataset's signals to them; AutoEdit (on by default) lets a control put the
+// dataset into edit state when the user types into it.
+//
+//   DataSource1 = new TDataSource(this);
+//   DataSource1->setObjectName("DataSource1");
+//   DataSource1->SetDataSet(Query1);
+//   DBGrid1->SetDataSource(DataSource1);
+//
+// TDataSetModel is the table model that a grid shows: one row per row fetched
+// so far (one empty row while the result is empty or closed), one column per
+// defined column or, with none defined, per field. It fetches further rows
+// only when the view asks (canFetchMore/fetchMore).
+
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+
+#include "data/dataset.h"
+
+class TDataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSource(QObject *owner = nullptr);
+
+    void SetDataSet(TDataSet *dataSet);
+    TDataSet *DataSet() const { return m_dataSet; }
+
+    bool AutoEdit() const { return m_autoEdit; }
+    void SetAutoEdit(bool on) { m_autoEdit = on; }
+
+    // Inactive when no dataset is linked.
+    TDataSetState State() const;
+    // Puts a browsing dataset into edit state when AutoEdit allows it; true
+    // when the dataset is in edit or insert state afterwards.
+    bool Edit();
+
+signals:
+    // Relayed from the dataset; dataSetChanged also when another dataset is linked.
+    void dataSetChanged();
+    void stateChanged();
+    void rowsAppended(int first, int last);
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+
+private:
+    QPointer<TDataSet> m_dataSet;
+    bool m_autoEdit = true;
+    QVector<QMetaObject::Connection> m_links;
+};
+
+// A grid column: the field it shows, its title and the values that its cell
+// editor offers in a drop-down.
+class TColumn {
+public:
+    TColumn() = default;
+    TColumn(QString fieldName, QString title, QStringList pickList = {})
+        : m_fieldName(std::move(fieldName)), m_title(std::move(title)), m_pickList(std::move(pickList))
+    {
+    }
+    const QString &FieldName() const { return m_fieldName; }
+    const QString &Title() const { return m_title; }
+    const QStringList &PickList() const { return m_pickList; }
+
+private:
+    QString m_fieldName;
+    QString m_title;
+    QStringList m_pickList;
+};
+
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int FetchBatch = 64;
+
+    explicit TDataSetModel(QObject *parent = nullptr);
+
+    void setDataSource(TDataSource *source);
+    TDataSource *dataSource() const { return m_source; }
+    TDataSet *dataSet() const;
+
+    // Defined columns; an empty list shows one column per field.
+    void setColumns(const QVector<TColumn> &columns);
+    const QVector<TColumn> &definedColumns() const { return m_defined; }
+    QString columnFieldName(int column) const;
+    QString columnTitle(int column) const;
+    QStringList columnPickList(int column) const;
+    TField *columnField(int column) const;   // nullptr when the field is missing
+
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
+    // The user may change rows: not read-only, an active dataset that can be
+    // modified, and AutoEdit on or the dataset already editing.
+    bool canEdit() const;
+
+    // Rows of the result as the model knows them (0 for an empty result,
+    // which still shows one empty row).
+    int dataRowCount() const { return m_dataRows; }
+    // True while rows come, go or are replaced: a view's current index moves
+    // then by itself, not by the user.
+    bool changingRows() const { return m_changing; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    // After the rows were replaced (open, close, refresh, another dataset).
+    void modelRebuilt();
+
+private:
+    void rebuild();
+    void rowsAdded(int first, int count);
+    void rowGone(int row);
+    void rowValuesChanged(int row);
+    void indicatorMoved();
+    int fieldIndexOf(int column) const;
+
+    QPointer<TDataSource> m_source;
+    QVector<QMetaObject::Connection> m_links;
+    QVector<TColumn> m_defined;
+    QStringList m_fieldNames;    // fields of the dataset at the last rebuild
+    QVector<int> m_fieldIndex;   // per column: field index, or -1
+    int m_dataRows = 0;
+    int m_indicatorRow = -1;
+    bool m_readOnly = false;
+    bool m_changing = false;
+};

@@ -1,1 +1,0 @@
-// Keeps the data-aware controls library non-empty until its controls land.

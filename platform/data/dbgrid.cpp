@@ -1,0 +1,473 @@
+#include "data/dbgrid.h"
+
+#include "app/bind.h"
+#include "app/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+static bool isEditing(const TDataSet *ds)
+{
+    return ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
+}
+
+// ---------------------------------------------------------------- delegate
+
+// Cell editor: a line edit, or an editable combo box offering the column's
+// pick list. The first change typed into it puts the dataset into edit state.
+class TDBGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TDBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QStringList pick = m_grid->dataModel()->columnPickList(index.column());
+        if (!pick.isEmpty()) {
+            auto *combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setFrame(false);
+            combo->addItems(pick);
+            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, m_grid, [g = m_grid] { g->beginEdit(); });
+            QObject::connect(combo, qOverload<int>(&QComboBox::activated), m_grid, [g = m_grid] { g->beginEdit(); });
+            return combo;
+        }
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, m_grid, [g = m_grid] { g->beginEdit(); });
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TDBGrid *m_grid;
+};
+
+// ---------------------------------------------------------------- columns
+
+void TDBGridColumns::Add(const QString &fieldName, const QString &title, const QStringList &pickList)
+{
+    QVector<TColumn> cols = m_grid->m_model->definedColumns();
+    cols.push_back(TColumn(fieldName, title, pickList));
+    m_grid->m_model->setColumns(cols);
+}
+
+int TDBGridColumns::Count() const
+{
+    return m_grid->m_model->definedColumns().size();
+}
+
+const TColumn &TDBGridColumns::operator[](int i) const
+{
+    return m_grid->m_model->definedColumns().at(i);
+}
+
+void TDBGridColumns::Clear()
+{
+    m_grid->m_model->setColumns({});
+}
+
+// ---------------------------------------------------------------- grid
+
+TDBGrid::TDBGrid(QWidget *parent)
+    : QTableView(parent), m_model(new TDataSetModel(this)), m_columns(this)
+{
+    setItemDelegate(new TDBGridDelegate(this));
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsClickable(false);
+    titles->setHighlightSections(false);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setStretchLastSection(false);
+
+    QHeaderView *indicator = verticalHeader();
+    indicator->setSectionsClickable(false);
+    indicator->setHighlightSections(false);
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    const QFontMetrics fm(font());
+    indicator->setMinimumSectionSize(1);
+    indicator->setDefaultSectionSize(fm.height() + 4);
+    indicator->setFixedWidth(fm.horizontalAdvance(QStringLiteral("\u25B6")) + 10);
+
+    connect(titles, &QHeaderView::sectionResized, this, [this] {
+        if (!m_model->changingRows())
+            saveWidths();
+    });
+    connect(m_model, &TDataSetModel::modelRebuilt, this, [this] {
+        restoreWidths();
+        syncFromDataSet();
+    });
+    connect(qApp, &QApplication::focusChanged, this, &TDBGrid::focusMoved);
+    restoreWidths();
+    syncFromDataSet();
+}
+
+TDBGrid::~TDBGrid() = default;
+
+void TDBGrid::SetDataSource(TDataSource *source)
+{
+    for (const auto &c : m_links)
+        disconnect(c);
+    m_links.clear();
+    m_source = source;
+    m_model->setDataSource(source);   // the model hears the data source first
+    if (source)
+        m_links << connect(source, &TDataSource::currentChanged, this, &TDBGrid::syncFromDataSet);
+    syncFromDataSet();
+}
+
+void TDBGrid::addColumn(const QString &fieldName, const QString &title, const QStringList &pickList)
+{
+    m_columns.Add(fieldName, title, pickList);
+}
+
+bool TDBGrid::ReadOnly() const
+{
+    return m_model->isReadOnly();
+}
+
+void TDBGrid::SetReadOnly(bool on)
+{
+    m_model->setReadOnly(on);
+}
+
+TDataSet *TDBGrid::dataSet() const
+{
+    return m_model->dataSet();
+}
+
+bool TDBGrid::canChange() const
+{
+    TDataSet *ds = dataSet();
+    return !ReadOnly() && ds && ds->Active() && ds->CanModify();
+}
+
+int TDBGrid::SelectedIndex() const
+{
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? cur.column() : m_selected;
+}
+
+void TDBGrid::SetSelectedIndex(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    m_selected = column;
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    const QModelIndex idx = m_model->index(row, column);
+    {
+        QScopedValueRollback<bool> guard(m_syncing, true);
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    }
+    scrollTo(idx, QAbstractItemView::EnsureVisible);
+}
+
+TField *TDBGrid::SelectedField() const
+{
+    return m_model->columnField(SelectedIndex());
+}
+
+void TDBGrid::syncFromDataSet()
+{
+    if (!selectionModel() || m_model->rowCount() == 0 || m_model->columnCount() == 0)
+        return;
+    TDataSet *ds = dataSet();
+    int row = ds && ds->Active() && ds->RecNo() >= 0 ? ds->RecNo() : 0;
+    row = qBound(0, row, m_model->rowCount() - 1);
+    const int col = qBound(0, m_selected, m_model->columnCount() - 1);
+    const QModelIndex idx = m_model->index(row, col);
+    if (idx == currentIndex() && selectionModel()->isSelected(idx))
+        return;
+    QScopedValueRollback<bool> guard(m_syncing, true);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+}
+
+void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    {
+        // An editor closed by this move leaves the post to the row change.
+        QScopedValueRollback<bool> guard(m_moving, true);
+        QTableView::currentChanged(current, previous);
+    }
+    if (m_syncing || m_model->changingRows() || !current.isValid())
+        return;
+    m_selected = current.column();
+    TDataSet *ds = dataSet();
+    if (!ds || !ds->Active() || m_model->dataRowCount() == 0 || current.row() == ds->RecNo())
+        return;
+    {
+        QScopedValueRollback<bool> guard(m_syncing, true);
+        app::guarded([&] { ds->SetRecNo(current.row()); });
+    }
+    syncFromDataSet();   // the dataset may have refused the move
+}
+
+bool TDBGrid::beginEdit()
+{
+    bool ok = false;
+    app::guarded([&] { ok = m_source && m_source->Edit(); });
+    return ok;
+}
+
+bool TDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == QAbstractItemView::AnyKeyPressed && (editTriggers() & trigger) && index.isValid()
+        && (m_model->flags(index) & Qt::ItemIsEditable) && !isEditing(dataSet())) {
+        if (!beginEdit())
+            return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void TDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool submit = hint == QAbstractItemDelegate::SubmitModelCache;
+    const bool revert = hint == QAbstractItemDelegate::RevertModelCache;
+    QTableView::closeEditor(editor, submit || revert ? QAbstractItemDelegate::NoHint : hint);
+    if (m_moving)
+        return;
+    if (submit)
+        postRow();
+    else if (revert)
+        cancelRow();
+}
+
+void TDBGrid::postRow()
+{
+    TDataSet *ds = dataSet();
+    if (!isEditing(ds) || !ds->Modified())
+        return;
+    app::guarded([&] { ds->Post(); });
+}
+
+void TDBGrid::cancelRow()
+{
+    TDataSet *ds = dataSet();
+    if (isEditing(ds))
+        app::guarded([&] { ds->Cancel(); });
+}
+
+void TDBGrid::insertRow()
+{
+    if (!canChange())
+        return;
+    TDataSet *ds = dataSet();
+    app::guarded([&] { ds->Insert(); });
+}
+
+void TDBGrid::deleteRow()
+{
+    if (!canChange())
+        return;
+    TDataSet *ds = dataSet();
+    if (ds->IsEmpty())
+        return;
+    if (!app::messages().confirm(app::applicationTitle(), QStringLiteral("Delete record?")))
+        return;
+    app::guarded([&] { ds->Delete(); });
+}
+
+bool TDBGrid::appendAtEnd()
+{
+    TDataSet *ds = dataSet();
+    if (!ds || !ds->Active())
+        return false;
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (row < m_model->dataRowCount() - 1)
+        return false;
+    if (!ds->allFetched()) {
+        app::guarded([&] { ds->fetchMore(TDataSetModel::FetchBatch); });
+        if (m_model->dataRowCount() > row + 1)
+            return false;   // more rows came: an ordinary move
+    }
+    if (!canChange())
+        return false;
+    if (ds->State() == TDataSetState::Insert && !ds->Modified())
+        return true;   // already on a fresh row
+    app::guarded([&] { ds->Append(); });
+    return true;
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    TDataSet *ds = dataSet();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (isEditing(ds)) {
+            cancelRow();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isEditing(ds)) {
+            postRow();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier && canChange()) {
+            insertRow();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (mods == Qt::ControlModifier) {
+            deleteRow();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (mods == Qt::NoModifier && appendAtEnd()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = QPersistentModelIndex();
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        m_pressed = at;
+        m_pressedWasCurrent = at.isValid() && at == currentIndex();
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPersistentModelIndex pressed = m_pressed;
+    m_pressed = QPersistentModelIndex();
+    if (!pressed.isValid() || m_pressedWasCurrent)
+        return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at != pressed || currentIndex() != at)
+        return;
+    emit cellClick(at.column());
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit dblClick();
+}
+
+void TDBGrid::focusMoved(QWidget *old, QWidget *now)
+{
+    auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    if (!inside(old) || !now || inside(now))
+        return;
+    TDataSet *ds = dataSet();
+    if (ds && ds->State() == TDataSetState::Insert && !ds->Modified())
+        app::guarded([&] { ds->Cancel(); });
+}
+
+// ---------------------------------------------------------------- widths
+
+QStringList TDBGrid::widthKey() const
+{
+    QStringList key;
+    const int n = m_model->columnCount();
+    for (int c = 0; c < n; ++c)
+        key << m_model->columnFieldName(c).toLower();
+    return key;
+}
+
+// Widths are remembered while the result is open, so that reopening the same
+// columns keeps what the user gave them.
+void TDBGrid::saveWidths()
+{
+    TDataSet *ds = dataSet();
+    if (!ds || !ds->Active())
+        return;
+    m_savedKey = widthKey();
+    m_savedWidths.clear();
+    for (int c = 0; c < m_savedKey.size(); ++c)
+        m_savedWidths << horizontalHeader()->sectionSize(c);
+}
+
+void TDBGrid::restoreWidths()
+{
+    const QStringList key = widthKey();
+    if (key == m_savedKey && m_savedWidths.size() == key.size()) {
+        const QVector<int> widths = m_savedWidths;
+        for (int c = 0; c < key.size(); ++c)
+            horizontalHeader()->resizeSection(c, widths.at(c));
+        return;
+    }
+    // Default widths follow the declared column lengths and the titles.
+    const QFontMetrics fm(font());
+    const QFontMetrics hm(horizontalHeader()->font());
+    const int digit = fm.horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < key.size(); ++c) {
+        int chars = 10;
+        if (TField *f = m_model->columnField(c)) {
+            switch (f->DataType()) {
+            case TFieldType::String:
+            case TFieldType::Unknown:
+                chars = f->Size() > 0 ? qMin(f->Size(), 64) : 20;
+                break;
+            case TFieldType::DateTime:
+                chars = 19;
+                break;
+            default:
+                chars = 10;
+                break;
+            }
+        }
+        const int width = qMax(chars * digit + 8, hm.horizontalAdvance(m_model->columnTitle(c)) + 12);
+        horizontalHeader()->resizeSection(c, width);
+    }
+    saveWidths();
+}

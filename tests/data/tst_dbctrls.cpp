@@ -1,0 +1,671 @@
+#include "app/exceptions.h"
+#include "data/dbedit.h"
+#include "data/dbgrid.h"
+#include "data/dbnavigator.h"
+#include "recordingmessages.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// N generated rows (ID, Name, Kind); live or read-only; counts the rows it
+// fetched; refuses posts when told to.
+class FakeDataSet : public TDataSet {
+public:
+    explicit FakeDataSet(int rows = 0, bool live = false) : rows(rows), live(live)
+    {
+        setObjectName(QStringLiteral("Query1"));
+    }
+    bool CanModify() const override { return live && Active(); }
+
+    int rows;
+    bool live;
+    bool refusePost = false;
+    int fetched = 0;
+    QVector<QVector<QVariant>> posted;
+    int deleted = 0;
+
+protected:
+    QVector<TFieldDef> openCursor() override
+    {
+        m_next = 0;
+        return {{QStringLiteral("ID"), TFieldType::Integer, 0},
+                {QStringLiteral("Name"), TFieldType::String, 30},
+                {QStringLiteral("Kind"), TFieldType::String, 6}};
+    }
+    bool fetchRow(QVector<QVariant> &values) override
+    {
+        if (m_next >= rows)
+            return false;
+        values[0] = m_next + 1;
+        values[1] = QStringLiteral("Name %1").arg(m_next + 1);
+        values[2] = QStringLiteral("Клієнт");
+        ++m_next;
+        ++fetched;
+        return true;
+    }
+    void closeCursor() override {}
+    void postRow(int, QVector<QVariant> &values, bool) override
+    {
+        if (refusePost)
+            throw EDatabaseError(QStringLiteral("Key violation"));
+        posted << values;
+    }
+    void deleteRow(int, const QVector<QVariant> &) override { ++deleted; }
+
+private:
+    int m_next = 0;
+};
+
+// A window with a grid, a navigator, a data-aware edit and a plain edit to
+// take the focus away, over one fake dataset.
+struct Fixture {
+    explicit Fixture(int rows, bool live = false, bool open = true) : ds(rows, live)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        grid = new TDBGrid;
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        nav = new TDBNavigator;
+        edit = new TDBEdit;
+        other = new QLineEdit;
+        layout->addWidget(grid);
+        layout->addWidget(nav);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        source.SetDataSet(&ds);
+        grid->SetDataSource(&source);
+        nav->SetDataSource(&source);
+        edit->SetDataSource(&source);
+        edit->SetDataField(QStringLiteral("Name"));
+        if (open)
+            ds.Open();
+        window.resize(420, 360);
+    }
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    QPoint cell(int row, int column) const { return grid->visualRect(grid->model()->index(row, column)).center(); }
+    void click(int row, int column) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(row, column)); }
+    QString indicator(int row) const { return grid->model()->headerData(row, Qt::Vertical).toString(); }
+
+    RecordingMessages messages;
+    QWidget window;
+    FakeDataSet ds;
+    TDataSource source;
+    TDBGrid *grid;
+    TDBNavigator *nav;
+    TDBEdit *edit;
+    QLineEdit *other;
+};
+
+// Types into whatever has the focus, key by key, as the editor opens on the first.
+void type(const QString &text)
+{
+    for (QChar ch : text)
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1() ? ch.toLatin1() : 'x');
+}
+
+QString enabledButtons(const TDBNavigator *nav)
+{
+    static const char *names[] = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
+                                  "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
+    QStringList on;
+    for (const char *n : names)
+        if (nav->findChild<QToolButton *>(QLatin1String(n))->isEnabled())
+            on << QString::fromLatin1(n).mid(2);
+    return on.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestDbCtrls : public QObject {
+    Q_OBJECT
+private slots:
+    void lazyFetch();
+    void columns();
+    void emptyOrClosedShowsOneRow_data();
+    void emptyOrClosedShowsOneRow();
+    void cellClick_data();
+    void cellClick();
+    void cellClickOnEmptyResult();
+    void currentRowFollowsBothWays();
+    void selectedIndexScrolling();
+    void navigatorEnabling_data();
+    void navigatorEnabling();
+    void navigatorVisibleButtons();
+    void deleteConfirmation_data();
+    void deleteConfirmation();
+    void typingEditsLiveRowOnly_data();
+    void typingEditsLiveRowOnly();
+    void escapeCancels();
+    void refusedPostKeepsEditing();
+    void untouchedInsertDroppedOnFocusLoss();
+    void downOnLastRowAppends();
+    void tabMovesBetweenCells();
+    void pickListEditorOffersItems();
+    void dbEditFollowsCurrentRow();
+    void dbEditReadOnlyIgnoresTyping();
+    void dbEditPostsOnLeaving();
+};
+
+void TestDbCtrls::lazyFetch()
+{
+    Fixture f(1000000);
+    QVERIFY(f.show());
+    QTest::qWait(50);
+    const int visible = f.grid->viewport()->height() / f.grid->verticalHeader()->defaultSectionSize() + 1;
+    QVERIFY2(f.grid->model()->rowCount() >= visible, qPrintable(QString::number(f.grid->model()->rowCount())));
+    QVERIFY2(f.ds.fetched <= visible + 2 * TDataSetModel::FetchBatch, qPrintable(QString::number(f.ds.fetched)));
+    // Scrolling to the bottom of what is loaded reads a little more, not the rest.
+    const int before = f.ds.fetched;
+    f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
+    QTest::qWait(50);
+    QVERIFY(f.ds.fetched > before);
+    QVERIFY(f.ds.fetched < 1000);
+    QCOMPARE(f.grid->model()->rowCount(), f.ds.fetched);
+}
+
+void TestDbCtrls::columns()
+{
+    Fixture f(3);
+    QVERIFY(f.show());
+    QAbstractItemModel *m = f.grid->model();
+    QCOMPARE(m->columnCount(), 3);
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Kind"));
+    QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("Name 2"));
+    QCOMPARE(f.indicator(0), QStringLiteral("\u25B6"));
+    QCOMPARE(f.indicator(1), QString());
+
+    f.grid->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва"));
+    f.grid->Columns().Add(QStringLiteral("id"), QStringLiteral("Артикул"));
+    f.grid->Columns().Add(QStringLiteral("Missing"), QStringLiteral("Нема"));
+    QCOMPARE(m->columnCount(), 3);
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Назва"));
+    QCOMPARE(m->index(2, 0).data().toString(), QStringLiteral("Name 3"));
+    QCOMPARE(m->index(2, 1).data().toString(), QStringLiteral("3"));
+    QCOMPARE(m->index(2, 2).data().toString(), QString());
+    // Reopening keeps defined columns and the widths the user gave them.
+    f.grid->horizontalHeader()->resizeSection(0, 77);
+    f.ds.Close();
+    f.ds.Open();
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Артикул"));
+    QCOMPARE(f.grid->horizontalHeader()->sectionSize(0), 77);
+}
+
+void TestDbCtrls::emptyOrClosedShowsOneRow_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("empty result") << true << 3;
+    QTest::newRow("closed dataset") << false << 1;
+}
+
+void TestDbCtrls::emptyOrClosedShowsOneRow()
+{
+    QFETCH(bool, open);
+    QFETCH(int, columns);
+    Fixture f(0, false, open);
+    QVERIFY(f.show());
+    QCOMPARE(f.grid->model()->rowCount(), 1);
+    QCOMPARE(f.grid->model()->columnCount(), columns);
+    QCOMPARE(f.grid->model()->index(0, 0).data().toString(), QString());
+    QCOMPARE(enabledButtons(f.nav), QString());
+    QCOMPARE(f.edit->text(), QString());
+    // Opening with rows replaces the empty row; closing brings it back.
+    f.ds.Close();
+    f.ds.rows = 2;
+    f.ds.Open();
+    QCOMPARE(f.grid->model()->rowCount(), 2);
+    f.ds.Close();
+    QCOMPARE(f.grid->model()->rowCount(), 1);
+}
+
+void TestDbCtrls::cellClick_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("other row and column") << "cell" << 3 << 2 << true;
+    QTest::newRow("other column of current row") << "cell" << 0 << 1 << true;
+    QTest::newRow("other row, same column") << "cell" << 2 << 0 << true;
+    QTest::newRow("current cell") << "cell" << 0 << 0 << false;
+    QTest::newRow("title row") << "title" << 0 << 1 << false;
+    QTest::newRow("indicator column") << "indicator" << 3 << 0 << false;
+}
+
+void TestDbCtrls::cellClick()
+{
+    QFETCH(QString, target);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, raised);
+    Fixture f(10);
+    f.grid->SetReadOnly(true);
+    QVERIFY(f.show());
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 0));
+
+    QList<QPair<int, int>> seen;   // (row current, column selected) at each signal
+    QList<QString> fields;
+    connect(f.grid, &TDBGrid::cellClick, f.grid, [&](int col) {
+        QCOMPARE(col, f.grid->SelectedIndex());
+        seen << qMakePair(f.ds.RecNo(), col);
+        fields << f.grid->SelectedField()->AsString();
+    });
+    if (target == QLatin1String("cell")) {
+        f.click(row, column);
+    } else if (target == QLatin1String("title")) {
+        QHeaderView *h = f.grid->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 10, h->height() / 2));
+    } else {
+        QHeaderView *h = f.grid->verticalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->width() / 2, h->sectionViewportPosition(row) + 5));
+    }
+    if (raised) {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.at(0), qMakePair(row, column));
+        QCOMPARE(fields.at(0), f.ds.rowText(row, column));
+    } else {
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(f.ds.RecNo(), 0);
+        QCOMPARE(f.grid->SelectedIndex(), 0);
+    }
+}
+
+void TestDbCtrls::cellClickOnEmptyResult()
+{
+    Fixture f(0);
+    f.grid->SetReadOnly(true);
+    QVERIFY(f.show());
+    QStringList numbers;
+    connect(f.grid, &TDBGrid::cellClick, f.grid, [&](int) {
+        const int noted = f.grid->SelectedIndex();
+        f.grid->SetSelectedIndex(0);
+        numbers << f.grid->SelectedField()->AsString();
+        f.grid->SetSelectedIndex(noted);
+    });
+    f.click(0, 0);
+    QVERIFY(numbers.isEmpty());
+    f.click(0, 2);
+    QCOMPARE(numbers, QStringList{QString()});
+    QCOMPARE(f.grid->SelectedIndex(), 2);
+}
+
+void TestDbCtrls::currentRowFollowsBothWays()
+{
+    Fixture f(5);
+    QVERIFY(f.show());
+    f.ds.Next();
+    f.ds.Next();
+    QCOMPARE(f.grid->currentIndex().row(), 2);
+    QCOMPARE(f.indicator(2), QStringLiteral("\u25B6"));
+    QCOMPARE(f.indicator(0), QString());
+    QTest::keyClick(f.grid, Qt::Key_Down);
+    QCOMPARE(f.ds.RecNo(), 3);
+    f.click(1, 1);
+    QCOMPARE(f.ds.RecNo(), 1);
+    QCOMPARE(f.grid->SelectedField()->AsString(), QStringLiteral("Name 2"));
+    f.ds.Last();
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(4, 1));
+    f.ds.Refresh();
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 1));
+}
+
+void TestDbCtrls::selectedIndexScrolling()
+{
+    Fixture f(3);
+    f.window.resize(260, 300);
+    QVERIFY(f.show());
+    QHeaderView *h = f.grid->horizontalHeader();
+    for (int c = 0; c < 3; ++c)
+        h->resizeSection(c, 150);
+    QScrollBar *bar = f.grid->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    f.grid->SetSelectedIndex(2);
+    const int viewport = f.grid->viewport()->width();
+    // Just far enough that the column's right edge meets the view's right edge.
+    QCOMPARE(bar->value(), h->sectionPosition(2) + 150 - viewport);
+    QCOMPARE(f.grid->SelectedIndex(), 2);
+    QCOMPARE(f.grid->SelectedField()->FieldName(), QStringLiteral("Kind"));
+    f.grid->SetSelectedIndex(0);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(f.grid->SelectedField()->AsString(), QStringLiteral("1"));
+    f.grid->SetSelectedIndex(1);
+    QCOMPARE(bar->value(), h->sectionPosition(1) + 150 - viewport);
+    QCOMPARE(f.ds.RecNo(), 0);
+}
+
+void TestDbCtrls::navigatorEnabling_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("read-only, just opened") << 5 << false << "" << "Next Last";
+    QTest::newRow("read-only, next") << 5 << false << "next" << "First Prior Next Last";
+    QTest::newRow("read-only, last") << 5 << false << "last" << "First Prior";
+    QTest::newRow("read-only, last then first") << 5 << false << "last first" << "Next Last";
+    QTest::newRow("read-only, one row") << 1 << false << "" << "Next Last";
+    QTest::newRow("read-only, one row, next") << 1 << false << "next" << "";
+    QTest::newRow("read-only, empty") << 0 << false << "" << "";
+    QTest::newRow("read-only, closed") << 5 << false << "close" << "";
+    QTest::newRow("live, browse") << 5 << true << "next" << "First Prior Next Last Insert Delete Edit Refresh";
+    QTest::newRow("live, editing") << 5 << true << "next edit" << "First Prior Next Last Post Cancel";
+    QTest::newRow("live, inserting") << 5 << true << "insert" << "First Prior Next Last Post Cancel";
+    QTest::newRow("live, empty") << 0 << true << "" << "Insert Edit Refresh";
+    QTest::newRow("live, closed") << 5 << true << "close" << "";
+}
+
+void TestDbCtrls::navigatorEnabling()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, live);
+    QFETCH(QString, action);
+    QFETCH(QString, enabled);
+    Fixture f(rows, live);
+    const QStringList steps = action.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("close"))
+            f.ds.Close();
+        else if (step == QLatin1String("next"))
+            f.nav->findChild<QToolButton *>(QStringLiteral("nbNext"))->click();
+        else if (step == QLatin1String("last"))
+            f.nav->findChild<QToolButton *>(QStringLiteral("nbLast"))->click();
+        else if (step == QLatin1String("first"))
+            f.nav->findChild<QToolButton *>(QStringLiteral("nbFirst"))->click();
+        else if (step == QLatin1String("edit"))
+            f.nav->findChild<QToolButton *>(QStringLiteral("nbEdit"))->click();
+        else if (step == QLatin1String("insert"))
+            f.nav->findChild<QToolButton *>(QStringLiteral("nbInsert"))->click();
+    }
+    QCOMPARE(enabledButtons(f.nav), enabled);
+    QVERIFY(f.messages.boxes.isEmpty());
+}
+
+void TestDbCtrls::navigatorVisibleButtons()
+{
+    Fixture f(5);
+    QVERIFY(f.show());
+    QCOMPARE(f.nav->VisibleButtons(), TDBNavigator::allButtons());
+    f.nav->SetFlat(true);
+    f.nav->SetVisibleButtons(TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext
+                             | TDBNavigator::nbLast | TDBNavigator::nbRefresh);
+    QStringList shown;
+    for (QToolButton *b : f.nav->findChildren<QToolButton *>()) {
+        QVERIFY(b->autoRaise());
+        if (b->isVisible())
+            shown << b->objectName();
+    }
+    QCOMPARE(shown, (QStringList{"nbFirst", "nbPrior", "nbNext", "nbLast", "nbRefresh"}));
+    QVERIFY(!f.nav->button(TDBNavigator::nbRefresh)->isEnabled());
+}
+
+void TestDbCtrls::deleteConfirmation_data()
+{
+    QTest::addColumn<bool>("fromGrid");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("navigator, confirmed") << false << true;
+    QTest::newRow("navigator, refused") << false << false;
+    QTest::newRow("grid Ctrl+Delete, confirmed") << true << true;
+    QTest::newRow("grid Ctrl+Delete, refused") << true << false;
+}
+
+void TestDbCtrls::deleteConfirmation()
+{
+    QFETCH(bool, fromGrid);
+    QFETCH(bool, answer);
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.messages.confirmAnswer = answer;
+    f.ds.Next();
+    if (fromGrid)
+        QTest::keyClick(f.grid, Qt::Key_Delete, Qt::ControlModifier);
+    else
+        f.nav->button(TDBNavigator::nbDelete)->click();
+    QCOMPARE(f.messages.boxes.size(), 1);
+    QCOMPARE(f.messages.boxes.at(0).kind, QStringLiteral("confirm"));
+    QCOMPARE(f.messages.boxes.at(0).caption, app::applicationTitle());
+    QCOMPARE(f.messages.boxes.at(0).text, QStringLiteral("Delete record?"));
+    QCOMPARE(f.ds.deleted, answer ? 1 : 0);
+    QCOMPARE(f.grid->model()->rowCount(), answer ? 2 : 3);
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("ID"))->AsString(), answer ? QStringLiteral("3") : QStringLiteral("2"));
+    QCOMPARE(f.grid->currentIndex().row(), 1);
+}
+
+void TestDbCtrls::typingEditsLiveRowOnly_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("gridReadOnly");
+    QTest::addColumn<bool>("autoEdit");
+    QTest::addColumn<bool>("edits");
+    QTest::newRow("live") << true << false << true << true;
+    QTest::newRow("read-only result") << false << false << true << false;
+    QTest::newRow("read-only grid") << true << true << true << false;
+    QTest::newRow("AutoEdit off") << true << false << false << false;
+}
+
+void TestDbCtrls::typingEditsLiveRowOnly()
+{
+    QFETCH(bool, live);
+    QFETCH(bool, gridReadOnly);
+    QFETCH(bool, autoEdit);
+    QFETCH(bool, edits);
+    Fixture f(3, live);
+    f.grid->SetReadOnly(gridReadOnly);
+    f.source.SetAutoEdit(autoEdit);
+    QVERIFY(f.show());
+    f.click(1, 1);
+    type(QStringLiteral("Zed"));
+    QCOMPARE(f.ds.State(), edits ? TDataSetState::Edit : TDataSetState::Browse);
+    QCOMPARE(f.indicator(1), edits ? QStringLiteral("I") : QStringLiteral("\u25B6"));
+    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), edits ? 1 : 0);
+    QCOMPARE(f.grid->model()->index(1, 1).data().toString(), edits ? QStringLiteral("Zed") : QStringLiteral("Name 2"));
+    QVERIFY(f.messages.boxes.isEmpty());
+}
+
+void TestDbCtrls::escapeCancels()
+{
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.click(2, 1);
+    type(QStringLiteral("abc"));
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.grid->model()->index(2, 1).data().toString(), QStringLiteral("Name 3"));
+    QVERIFY(f.ds.posted.isEmpty());
+}
+
+void TestDbCtrls::refusedPostKeepsEditing()
+{
+    Fixture f(3, true);
+    f.ds.refusePost = true;
+    QVERIFY(f.show());
+    f.click(0, 1);   // the current row, other column
+    type(QStringLiteral("X"));
+    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Key violation.")});
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("X"));
+    // Leaving the row tries the post again; refused, the row stays current and edited.
+    f.click(2, 1);
+    QCOMPARE(f.messages.count(QStringLiteral("error")), 2);
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QCOMPARE(f.ds.RecNo(), 0);
+    QCOMPARE(f.grid->currentIndex().row(), 0);
+    QCOMPARE(f.indicator(0), QStringLiteral("I"));
+    // Once the engine takes it, the row is written.
+    f.ds.refusePost = false;
+    f.click(2, 1);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.RecNo(), 2);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(1).toString(), QStringLiteral("X"));
+}
+
+void TestDbCtrls::untouchedInsertDroppedOnFocusLoss()
+{
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.click(1, 1);
+    QTest::keyClick(f.grid, Qt::Key_Insert);
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCOMPARE(f.grid->model()->rowCount(), 4);
+    QCOMPARE(f.indicator(1), QStringLiteral("*"));
+    f.other->setFocus();
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.grid->model()->rowCount(), 3);
+    QVERIFY(f.ds.posted.isEmpty());
+
+    // A row with something typed into it stays.
+    f.grid->setFocus();
+    QTest::keyClick(f.grid, Qt::Key_Insert);
+    type(QStringLiteral("New"));
+    f.other->setFocus();
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCOMPARE(f.grid->model()->rowCount(), 4);
+
+    // Leaving an untouched inserted row for a row below lands on the clicked row.
+    f.ds.Cancel();
+    f.grid->setFocus();
+    f.click(0, 0);
+    QTest::keyClick(f.grid, Qt::Key_Insert);
+    f.click(2, 1);   // "Name 2" is drawn here while the new row stands above it
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Name 2"));
+    QCOMPARE(f.grid->currentIndex().row(), 1);
+}
+
+void TestDbCtrls::downOnLastRowAppends()
+{
+    Fixture f(2, true);
+    QVERIFY(f.show());
+    QTest::keyClick(f.grid, Qt::Key_Down);
+    QCOMPARE(f.ds.RecNo(), 1);
+    QTest::keyClick(f.grid, Qt::Key_Down);
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCOMPARE(f.grid->model()->rowCount(), 3);
+    QCOMPARE(f.grid->currentIndex().row(), 2);
+    QTest::keyClick(f.grid, Qt::Key_Down);   // an untouched new row gets no second one
+    QCOMPARE(f.grid->model()->rowCount(), 3);
+    QTest::keyClick(f.grid, Qt::Key_Up);     // leaving it drops it
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.grid->model()->rowCount(), 2);
+    QCOMPARE(f.ds.RecNo(), 1);
+
+    Fixture ro(2);
+    QVERIFY(ro.show());
+    QTest::keyClick(ro.grid, Qt::Key_Down);
+    QTest::keyClick(ro.grid, Qt::Key_Down);
+    QCOMPARE(ro.grid->model()->rowCount(), 2);
+    QCOMPARE(ro.ds.State(), TDataSetState::Browse);
+}
+
+void TestDbCtrls::tabMovesBetweenCells()
+{
+    Fixture f(2, true);
+    QVERIFY(f.show());
+    QTest::keyClick(f.grid, Qt::Key_Tab);
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 1));
+    type(QStringLiteral("A"));
+    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 2));
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);   // same row: not posted yet
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("A"));
+    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 0));
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+}
+
+void TestDbCtrls::pickListEditorOffersItems()
+{
+    Fixture f(2, true);
+    f.grid->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва/Ім'я"));
+    f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"), {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
+    QVERIFY(f.show());
+    f.click(0, 1);
+    QTest::keyClick(f.grid, Qt::Key_F2);
+    auto *combo = f.grid->findChild<QComboBox *>();
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("Клієнт"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("Постач."));
+    QCOMPARE(combo->currentText(), QStringLiteral("Клієнт"));
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);   // opening the editor changes nothing
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    // The field keeps at most its declared width.
+    QCOMPARE(f.ds.posted.value(0).value(2).toString(), QStringLiteral("Постач"));
+}
+
+void TestDbCtrls::dbEditFollowsCurrentRow()
+{
+    Fixture f(3);
+    QVERIFY(f.show());
+    QCOMPARE(f.edit->text(), QStringLiteral("Name 1"));
+    f.click(2, 0);
+    QCOMPARE(f.edit->text(), QStringLiteral("Name 3"));
+    f.nav->button(TDBNavigator::nbPrior)->click();
+    QCOMPARE(f.edit->text(), QStringLiteral("Name 2"));
+    f.edit->SetDataField(QStringLiteral("ID"));
+    QCOMPARE(f.edit->text(), QStringLiteral("2"));
+    f.ds.Close();
+    QCOMPARE(f.edit->text(), QString());
+}
+
+void TestDbCtrls::dbEditReadOnlyIgnoresTyping()
+{
+    Fixture f(3);
+    QVERIFY(f.show());
+    f.edit->setFocus();
+    QTest::keyClicks(f.edit, QStringLiteral("typed"));
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    f.other->setFocus();
+    QCOMPARE(f.edit->text(), QStringLiteral("Name 1"));
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QVERIFY(f.messages.boxes.isEmpty());
+}
+
+void TestDbCtrls::dbEditPostsOnLeaving()
+{
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.edit->setFocus();
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("Renamed"));
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QCOMPARE(f.edit->text(), QStringLiteral("Renamed"));
+    f.other->setFocus();
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.grid->model()->index(0, 1).data().toString(), QStringLiteral("Renamed"));
+}
+
+QTEST_MAIN(TestDbCtrls)
+#include "tst_dbctrls.moc"
