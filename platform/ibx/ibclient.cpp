@@ -5,6 +5,7 @@
 #include <ibase.h>
 
 #include <cerrno>
+#include <iconv.h>
 
 static_assert(sizeof(ibx::Handle) == sizeof(FB_API_HANDLE), "handle type");
 
@@ -39,74 +40,71 @@ Codec::Codec(const QString &firebirdCharset) : m_charset(firebirdCharset.trimmed
     m_utf8 = name == "UTF-8";
     if (m_utf8)
         return;
-    m_toWire = iconv_open(name.constData(), "UTF-8");
-    m_fromWire = iconv_open("UTF-8", name.constData());
-    if (m_toWire == iconv_t(-1) || m_fromWire == iconv_t(-1)) {
-        if (m_toWire != iconv_t(-1))
-            iconv_close(m_toWire);
-        if (m_fromWire != iconv_t(-1))
-            iconv_close(m_fromWire);
+    // Every set but UTF-8 here is single-byte: ask iconv once for each byte.
+    const iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == iconv_t(-1))
         throw EDatabaseError(QStringLiteral("Character set %1 is not available").arg(m_charset));
+    m_fromUnicode.reset(new unsigned char[65536]());
+    for (int b = 0; b < 256; ++b) {
+        char in = char(b);
+        char16_t out[2] = {0, 0};
+        char *inp = &in;
+        size_t inLeft = 1;
+        char *outp = reinterpret_cast<char *>(out);
+        size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && outLeft == 2;
+        m_toUnicode[b] = ok ? out[0] : char16_t(0xFFFD);
+        if (ok && b != 0 && m_fromUnicode[out[0]] == 0)
+            m_fromUnicode[out[0]] = static_cast<unsigned char>(b);
     }
+    iconv_close(cd);
 }
 
-Codec::~Codec()
-{
-    if (m_toWire != iconv_t(-1))
-        iconv_close(m_toWire);
-    if (m_fromWire != iconv_t(-1))
-        iconv_close(m_fromWire);
-}
+Codec::~Codec() = default;
 
-static bool isAscii(const QString &text)
+void Codec::refuse(const QString &text, int at, const QString &what, bool secret) const
 {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
+    if (secret)
+        throw EDatabaseError(what + QStringLiteral(": holds a character that the character set %1 cannot hold")
+                                        .arg(m_charset));
+    const QChar c = text.at(at);
+    const char32_t cp = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
+                            ? QChar::surrogateToUcs4(c, text.at(at + 1))
+                            : char32_t(c.unicode());
+    const QString shown = QString::fromUcs4(&cp, 1);
+    throw EDatabaseError(what + QStringLiteral(": the character '%1' (U+%2) cannot be written in the "
+                                               "character set %3")
+                                    .arg(shown, QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')),
+                                         m_charset));
 }
 
 QByteArray Codec::encode(const QString &text, const QString &what, bool secret) const
 {
-    if (m_utf8 || isAscii(text)) {
-        const QByteArray utf8 = text.toUtf8();
+    if (m_utf8) {
         // A lone surrogate has no UTF-8 form: Qt would write a substitute.
-        if (m_utf8 && QString::fromUtf8(utf8) != text)
-            throw EDatabaseError(what + QStringLiteral(": the text holds a character that cannot be encoded"));
-        return utf8;
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (c.isSurrogate())
+                refuse(text, i, what, secret);
+        }
+        return text.toUtf8();
     }
-    QByteArray in = text.toUtf8();
-    QByteArray out(in.size(), Qt::Uninitialized);   // single-byte sets never grow
-    char *inp = in.data();
-    size_t inLeft = size_t(in.size());
-    char *outp = out.data();
-    size_t outLeft = size_t(out.size());
-    iconv(m_toWire, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-        if (iconv(m_toWire, &inp, &inLeft, &outp, &outLeft) != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            const qsizetype used = outp - out.data();
-            out.resize(out.size() * 2 + 16);
-            outp = out.data() + used;
-            outLeft = size_t(out.size() - used);
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *o = out.data();
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x80) {
+            o[i] = char(u);
             continue;
         }
-        if (secret)
-            throw EDatabaseError(what + QStringLiteral(": holds a character that the character set %1 cannot hold")
-                                            .arg(m_charset));
-        // The offending character starts at inp.
-        const QString rest = QString::fromUtf8(inp, int(inLeft));
-        const uint cp = rest.isEmpty() ? 0 : rest.at(0).isHighSurrogate() && rest.size() > 1
-                                                 ? QChar::surrogateToUcs4(rest.at(0), rest.at(1))
-                                                 : rest.at(0).unicode();
-        const QString shown = QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1);
-        throw EDatabaseError(what + QStringLiteral(": the character '%1' (U+%2) cannot be written in the "
-                                                   "character set %3")
-                                        .arg(shown, QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0')),
-                                             m_charset));
+        const unsigned char b = m_fromUnicode[u];
+        if (b == 0)
+            refuse(text, i, what, secret);
+        o[i] = char(b);
     }
-    out.resize(outp - out.data());
     return out;
 }
 
@@ -114,33 +112,11 @@ QString Codec::decode(const char *data, int length) const
 {
     if (m_utf8)
         return QString::fromUtf8(data, length);
-    bool ascii = true;
-    for (int i = 0; i < length && ascii; ++i)
-        ascii = static_cast<unsigned char>(data[i]) < 0x80;
-    if (ascii)
-        return QString::fromLatin1(data, length);
-    QByteArray out(length * 3 + 4, Qt::Uninitialized);
-    char *inp = const_cast<char *>(data);
-    size_t inLeft = size_t(length);
-    char *outp = out.data();
-    size_t outLeft = size_t(out.size());
-    iconv(m_fromWire, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-        if (iconv(m_fromWire, &inp, &inLeft, &outp, &outLeft) != size_t(-1))
-            break;
-        if (errno == EILSEQ || errno == EINVAL) {   // a byte the set leaves undefined
-            if (outLeft < 3)
-                break;
-            memcpy(outp, "\xEF\xBF\xBD", 3);
-            outp += 3;
-            outLeft -= 3;
-            ++inp;
-            --inLeft;
-            continue;
-        }
-        break;
-    }
-    return QString::fromUtf8(out.constData(), int(outp - out.data()));
+    QString out(length, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (int i = 0; i < length; ++i)
+        o[i] = QChar(m_toUnicode[static_cast<unsigned char>(data[i])]);
+    return out;
 }
 
 // ---------------------------------------------------------------- parameter blocks

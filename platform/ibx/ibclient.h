@@ -7,8 +7,6 @@
 #include <QVector>
 #include <memory>
 
-#include <iconv.h>
-
 #include "ibx/ibdatabase.h"
 
 namespace ibx {
@@ -33,10 +31,13 @@ public:
     static QByteArray iconvName(const QString &firebirdCharset);
 
 private:
+    [[noreturn]] void refuse(const QString &text, int at, const QString &what, bool secret) const;
+
     QString m_charset;
     bool m_utf8 = false;
-    mutable iconv_t m_toWire = iconv_t(-1);
-    mutable iconv_t m_fromWire = iconv_t(-1);
+    // Single-byte sets: both directions as tables that iconv fills once.
+    char16_t m_toUnicode[256] = {};
+    std::unique_ptr<unsigned char[]> m_fromUnicode;   // 65536 entries; 0 = not in the set
 };
 
 // Splits "name=value" (the name case-insensitive, an "isc_dpb_"/"isc_tpb_" prefix allowed).

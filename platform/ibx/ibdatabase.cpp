@@ -70,8 +70,14 @@ const ibx::Codec &TIBDatabase::codec() const
     if (cs.isEmpty())
         cs = QStringLiteral("NONE");
     if (!m_codec || m_codec->charsetName() != cs)
-        m_codec = std::make_unique<ibx::Codec>(cs);
+        m_codec = std::make_shared<ibx::Codec>(cs);
     return *m_codec;
+}
+
+std::shared_ptr<const ibx::Codec> TIBDatabase::sharedCodec() const
+{
+    codec();
+    return m_codec;
 }
 
 QString TIBDatabase::hidePassword(QString text) const

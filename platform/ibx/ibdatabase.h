@@ -65,6 +65,7 @@ public:
     // --- used by the transaction and query components
     ibx::Handle *handle() { return &m_handle; }
     const ibx::Codec &codec() const;
+    std::shared_ptr<const ibx::Codec> sharedCodec() const;   // stays valid when lc_ctype changes
     // Throws EIBInterBaseError for a failed status vector; texts never hold the password.
     [[noreturn]] void raiseError(const void *statusVector) const;
     QString hidePassword(QString text) const;
@@ -82,7 +83,7 @@ private:
     QPointer<TIBTransaction> m_defaultTransaction;
     QVector<QPointer<TIBTransaction>> m_transactions;
     ibx::Handle m_handle = 0;
-    mutable std::unique_ptr<ibx::Codec> m_codec;   // for the current lc_ctype
+    mutable std::shared_ptr<ibx::Codec> m_codec;   // for the current lc_ctype
 };
 
 // A transaction on one database. Params name the transaction options

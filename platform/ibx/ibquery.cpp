@@ -58,6 +58,7 @@ public:
     std::vector<char> outBuffer;
     std::vector<short> outNull;
     std::vector<bool> trimBlanks;   // CHAR columns come padded
+    std::shared_ptr<const Codec> codec;   // the connection's, for reading
 
 private:
     TIBDatabase *m_db;
@@ -147,7 +148,8 @@ QVector<TFieldDef> TIBQuery::openCursor()
     }
     rewritten += QStringView(text).mid(pos);
 
-    const ibx::Codec &codec = db->codec();
+    const std::shared_ptr<const ibx::Codec> codecRef = db->sharedCodec();
+    const ibx::Codec &codec = *codecRef;
     const QByteArray statementText = codec.encode(rewritten, name + QStringLiteral(": the statement"));
     std::vector<QByteArray> values;
     std::vector<short> nulls;
@@ -165,6 +167,7 @@ QVector<TFieldDef> TIBQuery::openCursor()
         tr->StartTransaction();
 
     auto st = std::make_unique<Statement>(db);
+    st->codec = codecRef;
     ISC_STATUS_ARRAY status;
     if (isc_dsql_prepare(status, tr->handle(), &st->handle, 0, statementText.constData(),
                          static_cast<unsigned short>(db->SQLDialect()), st->out.get()))
@@ -188,7 +191,9 @@ QVector<TFieldDef> TIBQuery::openCursor()
 
     // Parameters: every value goes as text; the server converts to the column's type.
     st->in.resize(qMax(1, int(refs.size())));
-    if (isc_dsql_describe_bind(status, &st->handle, 1, st->in.get()))
+    // Without named parameters the server would refuse a statement that needs
+    // input at execute; no need to ask it here.
+    if (!refs.isEmpty() && isc_dsql_describe_bind(status, &st->handle, 1, st->in.get()))
         st->fail(status);
     if (st->in.count() != refs.size())
         throw EDatabaseError(name + QStringLiteral(": The statement has %1 parameters, its text names %2")
@@ -281,7 +286,7 @@ bool TIBQuery::fetchRow(QVector<QVariant> &values)
         return false;
     if (rc != 0)
         st.fail(status);
-    const ibx::Codec &codec = m_database ? m_database->codec() : m_transaction->DefaultDatabase()->codec();
+    const ibx::Codec &codec = *st.codec;
     const int n = st.out.count();
     for (int i = 0; i < n; ++i) {
         const XSQLVAR &v = st.out.var(i);
@@ -291,13 +296,13 @@ bool TIBQuery::fetchRow(QVector<QVariant> &values)
         }
         if ((v.sqltype & ~1) == SQL_VARYING) {
             const auto *p = reinterpret_cast<const PARAMVARY *>(v.sqldata);
-            values[i] = codec.decode(reinterpret_cast<const char *>(p->vary_string), p->vary_length);
+            values[i] = QVariant(codec.decode(reinterpret_cast<const char *>(p->vary_string), p->vary_length));
         } else {
             int len = v.sqllen;
             if (st.trimBlanks[size_t(i)])
                 while (len > 0 && v.sqldata[len - 1] == ' ')
                     --len;
-            values[i] = codec.decode(v.sqldata, len);
+            values[i] = QVariant(codec.decode(v.sqldata, len));
         }
     }
     return true;

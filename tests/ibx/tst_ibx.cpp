@@ -9,7 +9,15 @@
 
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -63,6 +71,79 @@ QString insertMain()
 {
     return QStringLiteral("insert into MAIN (N, FAM, NAME) values (:N, :FAM, :NAME)");
 }
+
+// A loopback relay in front of the server that can drop its connections, as
+// a server that dies does. Bounded: it ends when cut or destroyed.
+class Relay {
+public:
+    explicit Relay(int serverPort) : m_serverPort(serverPort)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_listen, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Relay()
+    {
+        cut();
+        m_thread.join();
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    void cut() { m_cut = true; }
+
+private:
+    void run()
+    {
+        std::vector<std::pair<int, int>> pairs;
+        while (!m_cut) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (auto &p : pairs) {
+                fds.push_back({p.first, POLLIN, 0});
+                fds.push_back({p.second, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int client = ::accept(m_listen, nullptr, nullptr);
+                const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(quint16(m_serverPort));
+                ::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a);
+                pairs.push_back({client, server});
+            }
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                auto &p = pairs[(i - 1) / 2];
+                const int from = fds[i].fd;
+                const int to = from == p.first ? p.second : p.first;
+                char buf[65536];
+                const ssize_t n = ::read(from, buf, sizeof buf);
+                if (n > 0)
+                    (void)!::write(to, buf, size_t(n));
+            }
+        }
+        for (auto &p : pairs) {
+            ::shutdown(p.first, SHUT_RDWR);
+            ::close(p.first);
+            ::close(p.second);
+        }
+    }
+    int m_serverPort;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_cut{false};
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -397,6 +478,33 @@ private slots:
             }
             QVERIFY(!c.db.Connected());
         }
+    }
+
+    void serverThatDiesFailsTheNextCall()
+    {
+        if (qEnvironmentVariableIsEmpty("FB_TEST_SERVER"))
+            QSKIP("FB_TEST_SERVER is not set (scripts/test starts a server)");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+        const QString file = dir.filePath(QStringLiteral("BANK.dbe"));
+        bank::createBank(serverPrefix() + file, serverPassword());
+        const int serverPort = qEnvironmentVariableIntValue("FB_TEST_PORT");
+        auto relay = std::make_unique<Relay>(serverPort ? serverPort : 3050);
+        Conn c(QStringLiteral("127.0.0.1/%1:").arg(relay->port()) + file, serverPassword(), readCommitted);
+        QVERIFY(c.column(QStringLiteral("select N from MAIN"), "N").isEmpty());
+        relay.reset();   // the connection drops
+        try {
+            c.run(QStringLiteral("select N from MAIN"));
+            QFAIL("no error");
+        } catch (const EIBInterBaseError &e) {
+            QVERIFY2(ibx::isConnectionLost(e), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("connection")), qPrintable(e.message()));
+            QVERIFY(!e.message().contains(serverPassword()));
+        }
+        QVERIFY(!c.q.Active());
+        c.db.Close();   // releases what is left without a further error
+        QVERIFY(!c.db.Connected());
+        QVERIFY(!c.tr.InTransaction());
     }
 
     void serverWrongPath()
