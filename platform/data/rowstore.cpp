@@ -4,7 +4,17 @@ void RowStore::reset(int width)
 {
     m_width = width;
     m_emptyRows = 0;
-    m_cells = QVector<QVariant>();
+    std::vector<QVector<QVariant>>().swap(m_rows);
+}
+
+QVector<QVariant> RowStore::padded(const QVector<QVariant> &values) const
+{
+    if (values.size() == m_width)
+        return values;
+    QVector<QVariant> out(m_width);
+    for (int c = 0; c < m_width && c < values.size(); ++c)
+        out[c] = values.at(c);
+    return out;
 }
 
 void RowStore::append(const QVector<QVariant> &row)
@@ -13,8 +23,7 @@ void RowStore::append(const QVector<QVariant> &row)
         ++m_emptyRows;
         return;
     }
-    for (int c = 0; c < m_width; ++c)
-        m_cells.append(c < row.size() ? row.at(c) : QVariant());
+    m_rows.push_back(padded(row));
 }
 
 void RowStore::insert(int row, const QVector<QVariant> &values)
@@ -23,12 +32,7 @@ void RowStore::insert(int row, const QVector<QVariant> &values)
         ++m_emptyRows;
         return;
     }
-    QVector<QVariant> padded(m_width);
-    for (int c = 0; c < m_width && c < values.size(); ++c)
-        padded[c] = values.at(c);
-    m_cells.insert(qsizetype(row) * m_width, m_width, QVariant());
-    for (int c = 0; c < m_width; ++c)
-        m_cells[qsizetype(row) * m_width + c] = padded.at(c);
+    m_rows.insert(m_rows.begin() + row, padded(values));
 }
 
 void RowStore::remove(int row)
@@ -37,19 +41,17 @@ void RowStore::remove(int row)
         --m_emptyRows;
         return;
     }
-    m_cells.remove(qsizetype(row) * m_width, m_width);
+    m_rows.erase(m_rows.begin() + row);
 }
 
 void RowStore::set(int row, const QVector<QVariant> &values)
 {
+    QVector<QVariant> &r = m_rows[size_t(row)];
     for (int c = 0; c < m_width && c < values.size(); ++c)
-        m_cells[qsizetype(row) * m_width + c] = values.at(c);
+        r[c] = values.at(c);
 }
 
 QVector<QVariant> RowStore::row(int row) const
 {
-    QVector<QVariant> out(m_width);
-    for (int c = 0; c < m_width; ++c)
-        out[c] = at(row, c);
-    return out;
+    return m_rows[size_t(row)];
 }

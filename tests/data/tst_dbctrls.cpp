@@ -309,7 +309,16 @@ void TestDbCtrls::cellClickOnEmptyResult()
 void TestDbCtrls::currentRowFollowsBothWays()
 {
     Fixture f(5);
+    f.ds.Close();
+    f.ds.Open();
+    f.ds.Next();   // moved before the grid is first shown
     QVERIFY(f.show());
+    QCOMPARE(f.ds.RecNo(), 1);
+    QCOMPARE(f.grid->currentIndex().row(), 1);
+    f.window.hide();
+    QVERIFY(f.show());
+    QCOMPARE(f.ds.RecNo(), 1);
+    f.ds.First();
     f.ds.Next();
     f.ds.Next();
     QCOMPARE(f.grid->currentIndex().row(), 2);
@@ -473,8 +482,7 @@ void TestDbCtrls::typingEditsLiveRowOnly()
     type(QStringLiteral("Zed"));
     QCOMPARE(f.ds.State(), edits ? TDataSetState::Edit : TDataSetState::Browse);
     QCOMPARE(f.indicator(1), edits ? QStringLiteral("I") : QStringLiteral("\u25B6"));
-    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.ds.posted.size(), edits ? 1 : 0);
     QCOMPARE(f.grid->model()->index(1, 1).data().toString(), edits ? QStringLiteral("Zed") : QStringLiteral("Name 2"));
@@ -488,8 +496,7 @@ void TestDbCtrls::escapeCancels()
     f.click(2, 1);
     type(QStringLiteral("abc"));
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
-    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Escape);
-    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.grid->model()->index(2, 1).data().toString(), QStringLiteral("Name 3"));
     QVERIFY(f.ds.posted.isEmpty());
@@ -502,8 +509,7 @@ void TestDbCtrls::refusedPostKeepsEditing()
     QVERIFY(f.show());
     f.click(0, 1);   // the current row, other column
     type(QStringLiteral("X"));
-    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Key violation.")});
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
     QCOMPARE(f.ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("X"));
@@ -588,12 +594,11 @@ void TestDbCtrls::tabMovesBetweenCells()
     QTest::keyClick(f.grid, Qt::Key_Tab);
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 1));
     type(QStringLiteral("A"));
-    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 2));
     QCOMPARE(f.ds.State(), TDataSetState::Edit);   // same row: not posted yet
     QCOMPARE(f.ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("A"));
-    QTest::keyClick(f.grid->focusWidget(), Qt::Key_Tab);
-    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 0));
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.ds.posted.size(), 1);
@@ -618,7 +623,6 @@ void TestDbCtrls::pickListEditorOffersItems()
     emit combo->activated(1);
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
     QTest::keyClick(combo, Qt::Key_Return);
-    QCoreApplication::processEvents();
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     // The field keeps at most its declared width.
     QCOMPARE(f.ds.posted.value(0).value(2).toString(), QStringLiteral("Постач"));
