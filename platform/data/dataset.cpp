@@ -530,6 +530,7 @@ void TDataSet::Post()
 {
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         return;
+    UpdateRecord();
     const bool inserted = m_state == TDataSetState::Insert;
     QVector<QVariant> values = m_buffer;
     postRow(m_current, values, inserted);   // a refusal leaves the row in editing
@@ -587,9 +588,16 @@ void TDataSet::Delete()
     emit currentChanged(m_current);
 }
 
+void TDataSet::UpdateRecord()
+{
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+        emit updateRecord();
+}
+
 void TDataSet::CheckBrowseMode()
 {
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
+        UpdateRecord();
         if (m_modified)
             Post();
         else

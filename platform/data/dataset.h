@@ -110,6 +110,9 @@ public:
     bool Modified() const { return m_modified; }
     // Posts a modified row, cancels an untouched one; nothing in browse state.
     void CheckBrowseMode();
+    // While editing, asks the controls to write what they hold into the row
+    // (updateRecord); Post and CheckBrowseMode do it first.
+    void UpdateRecord();
 
     // Used by TField while editing.
     QVariant bufferValue(int column) const;
@@ -123,6 +126,7 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentChanged(int row);     // another row became current
+    void updateRecord();              // controls write their pending text now
 
 protected:
     // Runs the statement and returns the result's visible columns. A backend

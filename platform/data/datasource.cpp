@@ -25,6 +25,7 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
                 << connect(dataSet, &TDataSet::rowInserted, this, &TDataSource::rowInserted)
                 << connect(dataSet, &TDataSet::rowRemoved, this, &TDataSource::rowRemoved)
                 << connect(dataSet, &TDataSet::currentChanged, this, &TDataSource::currentChanged)
+                << connect(dataSet, &TDataSet::updateRecord, this, &TDataSource::updateRecord)
                 << connect(dataSet, &QObject::destroyed, this, [this] {
                        m_links.clear();
                        emit dataSetChanged();

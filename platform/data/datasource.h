@@ -48,6 +48,7 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
+    void updateRecord();
 
 private:
     QPointer<TDataSet> m_dataSet;

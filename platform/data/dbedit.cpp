@@ -42,6 +42,14 @@ void TDBEdit::SetDataSource(TDataSource *source)
                        }
                        updateReadOnly();
                    })
+                << connect(source, &TDataSource::updateRecord, this, [this] {
+                       if (m_modified && !m_writing) {
+                           if (TField *f = Field()) {
+                               QScopedValueRollback<bool> guard(m_writing, true);
+                               f->SetAsString(text());
+                           }
+                       }
+                   })
                 << connect(source, &QObject::destroyed, this, [this] { load(); });
     }
     m_modified = false;

@@ -36,11 +36,13 @@ public:
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setFrame(false);
             combo->addItems(pick);
+            m_grid->m_editor = combo;
             QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, m_grid, [g = m_grid] { g->beginEdit(); });
             QObject::connect(combo, qOverload<int>(&QComboBox::activated), m_grid, [g = m_grid] { g->beginEdit(); });
             return combo;
         }
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_grid->m_editor = editor;
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             QObject::connect(line, &QLineEdit::textEdited, m_grid, [g = m_grid] { g->beginEdit(); });
         return editor;
@@ -166,8 +168,13 @@ void TDBGrid::SetDataSource(TDataSource *source)
     m_links.clear();
     m_source = source;
     m_model->setDataSource(source);   // the model hears the data source first
-    if (source)
-        m_links << connect(source, &TDataSource::currentChanged, this, &TDBGrid::syncFromDataSet);
+    if (source) {
+        m_links << connect(source, &TDataSource::currentChanged, this, &TDBGrid::syncFromDataSet)
+                << connect(source, &TDataSource::updateRecord, this, [this] {
+                       if (m_editor)
+                           commitData(m_editor);   // a post takes what the cell editor holds
+                   });
+    }
     syncFromDataSet();
 }
 

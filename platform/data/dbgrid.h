@@ -109,6 +109,7 @@ private:
     int m_selected = 0;
     bool m_syncing = false;
     bool m_moving = false;
+    QPointer<QWidget> m_editor;   // the open cell editor
     QPersistentModelIndex m_pressed;
     bool m_pressedWasCurrent = false;
     QStringList m_savedKey;

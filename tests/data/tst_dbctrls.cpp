@@ -152,6 +152,8 @@ private slots:
     void typingEditsLiveRowOnly_data();
     void typingEditsLiveRowOnly();
     void escapeCancels();
+    void navigatorTakesPendingCellText_data();
+    void navigatorTakesPendingCellText();
     void refusedPostKeepsEditing();
     void untouchedInsertDroppedOnFocusLoss();
     void downOnLastRowAppends();
@@ -171,6 +173,7 @@ void TestDbCtrls::lazyFetch()
     QVERIFY2(f.grid->model()->rowCount() >= visible, qPrintable(QString::number(f.grid->model()->rowCount())));
     QVERIFY2(f.ds.fetched <= visible + 2 * TDataSetModel::FetchBatch, qPrintable(QString::number(f.ds.fetched)));
     // Scrolling to the bottom of what is loaded reads a little more, not the rest.
+    qInfo("rows fetched for the first screenful: %d (visible %d)", f.ds.fetched, visible);
     const int before = f.ds.fetched;
     f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
     QTest::qWait(50);
@@ -500,6 +503,27 @@ void TestDbCtrls::escapeCancels()
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.grid->model()->index(2, 1).data().toString(), QStringLiteral("Name 3"));
     QVERIFY(f.ds.posted.isEmpty());
+}
+
+void TestDbCtrls::navigatorTakesPendingCellText_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("post") << int(TDBNavigator::nbPost);
+    QTest::newRow("next") << int(TDBNavigator::nbNext);
+}
+
+void TestDbCtrls::navigatorTakesPendingCellText()
+{
+    QFETCH(int, button);
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.click(0, 1);
+    type(QStringLiteral("Typed"));   // still in the cell editor
+    QTest::mouseClick(f.nav->button(TDBNavigator::TNavigateBtn(button)), Qt::LeftButton);
+    QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(1).toString(), QStringLiteral("Typed"));
 }
 
 void TestDbCtrls::refusedPostKeepsEditing()
