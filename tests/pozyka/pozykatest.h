@@ -26,8 +26,11 @@ struct PozykaProgram {
         resetReferences();
         application = std::make_unique<TApplication>(argc, argv);
         CreateForms(*application);
-        if (Form1)
+        if (Form1) {
             Form1->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form1));
+            QCoreApplication::processEvents();   // the grid fetches its first screenful
+        }
     }
     ~PozykaProgram()
     {
@@ -58,6 +61,15 @@ inline void typeInto(QLineEdit *edit, const QString &text)
         QApplication::sendEvent(edit, &release);
     }
     QCOMPARE(edit->text(), text);
+}
+
+// The next control that Tab reaches after w.
+inline QWidget *nextTabStop(QWidget *w)
+{
+    do
+        w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus));
+    return w;
 }
 
 inline void click(QWidget *widget)

@@ -117,6 +117,8 @@ private slots:
     void refusedSave();
     void refusedByServer();
     void connectionFailureThenRetry();
+    void connectionLost_data();
+    void connectionLost();
     void guarantorForm();
     void guarantorNumberAtThatMoment();
     void olderGuarantorFormSavesItsOwnFields();
@@ -467,6 +469,49 @@ void TestEntry::connectionFailureThenRetry()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(db.rows("select count(*) from MAIN"), QList<QStringList>{{"1"}});
     QVERIFY(!Form2->isVisible());
+}
+
+void TestEntry::connectionLost_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("server") << true;
+}
+
+// The entry form's attachment is ended from outside between two saves: the
+// second save shows the message, and what was committed stays.
+void TestEntry::connectionLost()
+{
+    QFETCH(bool, server);
+    if (server && LoanFixture::serverPrefix().isEmpty())
+        QSKIP("no Firebird server (FB_TEST_SERVER unset)");
+    LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
+    RecordingMessages boxes;
+    PozykaProgram program;
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
+    openEntryForm();
+    Contract c;
+    c.number = QStringLiteral("1");
+    fill(Form2, c);
+    click(Form2->Button1);
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(db.otherAttachments(), 2);
+
+    // End the newest attachment: the entry form's.
+    db.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = "
+                           "(select max(mon$attachment_id) from mon$attachments "
+                           "where mon$attachment_id <> current_connection and mon$system_flag = 0)"));
+    QCOMPARE(db.otherAttachments(), 1);
+    openEntryForm();
+    typeInto(Form2->Edit1, QStringLiteral("2"));
+    click(Form2->Button1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(!boxes.boxes.first().text.isEmpty());
+    QVERIFY(!boxes.boxes.first().text.contains(db.password()));
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->Edit1->text(), QStringLiteral("2"));
+    QCOMPARE(db.rows("select N from MAIN"), QList<QStringList>{{"1"}});
+    QCOMPARE(listNumbers(), QStringList{"1"});
 }
 
 void TestEntry::guarantorForm()
