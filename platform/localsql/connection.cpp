@@ -4,6 +4,7 @@
 #include "localsql/engineerror.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -130,20 +131,76 @@ Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(p
 
 Connection::~Connection()
 {
+    m_statements.clear();   // finalized before the connection closes
     sqlite3_close_v2(m_db);
+}
+
+Statement Connection::takeStatement(const QByteArray &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        Statement st = std::move(*it.value());
+        m_statements.erase(it);
+        return st;
+    }
+    return Statement(m_db, sql);
+}
+
+void Connection::giveBack(const QByteArray &sql, Statement &&st)
+{
+    if (!st || m_statements.contains(sql))
+        return;
+    st.reset();
+    if (m_statements.size() >= 64)
+        m_statements.clear();
+    m_statements.insert(sql, std::make_shared<Statement>(std::move(st)));
+}
+
+std::shared_ptr<const Translation> Connection::translation(const QString &key) const
+{
+    return m_translations.value(key);
+}
+
+void Connection::keepTranslation(const QString &key, std::shared_ptr<const Translation> tr)
+{
+    if (m_translations.size() >= 256)
+        m_translations.clear();
+    m_translations.insert(key, std::move(tr));
 }
 
 std::shared_ptr<Connection> Connection::forAlias(const QString &alias)
 {
+    // The alias file is read again only when it changed.
+    struct Known {
+        QString config;
+        QDateTime modified;
+        qint64 size = -1;
+        QString path;
+    };
+    static QHash<QString, Known> known;
+
     const QString config = AliasRegistry::configPath();
-    QString path = AliasRegistry::lookup(alias, config);
+    const QFileInfo info(config);
+    const QString key = alias.toLower();
+    auto it = known.find(key);
+    QString path;
+    if (it != known.end() && it->config == config && it->modified == info.lastModified() && it->size == info.size()) {
+        path = it->path;
+    } else {
+        path = AliasRegistry::lookup(alias, config);
+        if (!path.isEmpty() && QDir::isRelativePath(path))
+            path = info.absoluteDir().filePath(path);
+        known.insert(key, Known{config, info.lastModified(), info.size(), path});
+    }
     if (path.isEmpty())
         throw EDBEngineError(QStringLiteral("Alias '%1' is not defined (aliases file: %2)").arg(alias, config));
-    if (QDir::isRelativePath(path))
-        path = QFileInfo(config).absoluteDir().filePath(path);
+    if (auto existing = openConnections().value(path).lock())
+        return existing;
     if (!QFileInfo(path).isFile())
         throw EDBEngineError(QStringLiteral("Database file '%1' of alias '%2' not found").arg(path, alias));
-    return open(path);
+    auto conn = open(path);
+    openConnections().insert(path, conn);   // found by the alias' own spelling of the path too
+    return conn;
 }
 
 std::shared_ptr<Connection> Connection::open(const QString &file)
@@ -157,7 +214,8 @@ std::shared_ptr<Connection> Connection::open(const QString &file)
         throw EDBEngineError(QStringLiteral("Database file '%1' not found").arg(path));
 
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses the connection: no locking on every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);

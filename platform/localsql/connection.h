@@ -11,6 +11,9 @@ struct sqlite3_stmt;
 
 namespace localsql {
 
+struct Translation;
+class Statement;
+
 struct ColumnInfo {
     QString name;        // as declared
     QString declType;    // declared type, as written
@@ -21,6 +24,25 @@ struct TableInfo {
     QVector<ColumnInfo> columns;
     bool hasRowid = true;
     const ColumnInfo *find(const QString &column) const;   // case-insensitive
+};
+
+// A prepared statement, finalized when it goes.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, const QByteArray &sql);   // throws EDBEngineError
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+    void reset();
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
 };
 
 // One SQLite connection to an alias' database file, shared by every query of
@@ -43,38 +65,31 @@ public:
     // Table columns from the schema; nullptr when there is no such table.
     const TableInfo *table(const QString &name);
 
-    // Runs a statement without result (BEGIN, COMMIT ...). Throws EDBEngineError.
+    // Runs a statement without result (PRAGMA ...). Throws EDBEngineError.
     void exec(const char *sql);
     QString lastError() const;
+
+    // Prepared statements are kept for their next use: take one (prepared
+    // now when none is kept) and give it back when done.
+    Statement takeStatement(const QByteArray &sql);
+    void giveBack(const QByteArray &sql, Statement &&st);
+
+    // Translations of statements already run on this connection, by key.
+    std::shared_ptr<const Translation> translation(const QString &key) const;
+    void keepTranslation(const QString &key, std::shared_ptr<const Translation> tr);
 
 private:
     explicit Connection(sqlite3 *db, QString path);
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // by lower-case name
+    QHash<QByteArray, std::shared_ptr<Statement>> m_statements;
+    QHash<QString, std::shared_ptr<const Translation>> m_translations;
 };
 
 // Registers the engine's functions on a connection: lower() on Unicode case mapping.
 void registerFunctions(sqlite3 *db);
 
-// A prepared statement, finalized when it goes.
-class Statement {
-public:
-    Statement() = default;
-    Statement(sqlite3 *db, const QByteArray &sql);   // throws EDBEngineError
-    ~Statement();
-    Statement(Statement &&other) noexcept;
-    Statement &operator=(Statement &&other) noexcept;
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    sqlite3_stmt *get() const { return m_stmt; }
-    explicit operator bool() const { return m_stmt != nullptr; }
-    void reset();
-
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-};
 
 
 } // namespace localsql

@@ -2,8 +2,12 @@
 
 #include "localsql/connection.h"
 #include "localsql/translator.h"
+#include "app/formatsettings.h"
 
 #include <QDate>
+#include <QHashFunctions>
+
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -35,6 +39,7 @@ void TQuery::SetDatabaseName(const QString &alias)
         return;
     Close();
     m_databaseName = alias;
+    m_conn.reset();
 }
 
 void TQuery::SetRequestLive(bool on)
@@ -120,9 +125,58 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
     }
 }
 
+} // namespace
+
+QString TQuery::TextCache::text(const char *utf8, int bytes)
+{
+    if (m_off || bytes > 120)
+        return QString::fromUtf8(utf8, bytes);
+    constexpr size_t slotCount = 64;
+    if (m_slots.empty())
+        m_slots.resize(slotCount);
+    Slot &slot = m_slots[qHashBits(utf8, size_t(bytes)) & (slotCount - 1)];
+    ++m_lookups;
+    if (slot.utf8.size() == bytes && memcmp(slot.utf8.constData(), utf8, size_t(bytes)) == 0) {
+        ++m_hits;
+        return slot.text;
+    }
+    slot.utf8 = QByteArray(utf8, bytes);
+    slot.text = QString::fromUtf8(utf8, bytes);
+    if (m_lookups == 2048 && m_hits * 2 < m_lookups) {
+        m_off = true;
+        std::vector<Slot>().swap(m_slots);
+        return QString::fromUtf8(utf8, bytes);
+    }
+    return slot.text;
+}
+
+namespace {
+
 inline QString columnText(sqlite3_stmt *st, int c)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    return QString::fromUtf8(text, sqlite3_column_bytes(st, c));
+}
+
+// A stored ISO date "yyyy-MM-dd"; an invalid QDate for any other text.
+QDate isoDate(sqlite3_stmt *st, int c)
+{
+    const auto *t = sqlite3_column_text(st, c);
+    if (sqlite3_column_bytes(st, c) == 10 && t[4] == '-' && t[7] == '-') {
+        auto num = [t](int from, int len) {
+            int v = 0;
+            for (int i = from; i < from + len; ++i) {
+                if (t[i] < '0' || t[i] > '9')
+                    return -1;
+                v = v * 10 + (t[i] - '0');
+            }
+            return v;
+        };
+        const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);   // invalid for a day that does not exist
+    }
+    return QDate();
 }
 
 } // namespace
@@ -147,15 +201,25 @@ QVector<TFieldDef> TQuery::openCursor()
         fail(QStringLiteral("No database alias given (DatabaseName is empty)"));
     try {
         m_conn = Connection::forAlias(m_databaseName);
-        m_tr = std::make_unique<Translation>(localsql::translate(m_sql.Text(), *m_conn, m_requestLive));
+        // A statement run before on this connection is not parsed again;
+        // date texts read by the short-date format belong to the key.
+        const QString text = m_sql.Text();
+        const QString key = (m_requestLive ? QStringLiteral("live ") : QStringLiteral("read ")) +
+            app::FormatSettings::shortDateFormat() + QLatin1Char('\n') + text;
+        m_tr = m_conn->translation(key);
+        if (!m_tr) {
+            m_tr = std::make_shared<const Translation>(localsql::translate(text, *m_conn, m_requestLive));
+            m_conn->keepTranslation(key, m_tr);
+        }
         m_lastSql = m_tr->sql;
-        m_stmt = std::make_unique<Statement>(m_conn->handle(), m_tr->sql);
+        m_stmt = std::make_unique<Statement>(m_conn->takeStatement(m_tr->sql));
         bindParams();
     } catch (const EDBEngineError &e) {
         closeCursor();
         fail(e.message());
     }
     m_insertedRowids.clear();
+    m_textCaches.assign(size_t(m_tr->fields.size()), TextCache());
     return m_tr->fields;
 }
 
@@ -191,7 +255,7 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
                 values[c] = sqlite3_column_double(st, c);
             else
-                values[c] = columnText(st, c);
+                values[c].setValue(columnText(st, c));
             break;
         case TFieldType::Integer:
             if (type == SQLITE_INTEGER)
@@ -202,9 +266,11 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
                 values[c] = columnText(st, c);
             break;
         case TFieldType::Date: {
-            const QString text = columnText(st, c);
-            const QDate d = QDate::fromString(text, Qt::ISODate);
-            values[c] = d.isValid() ? QVariant(d) : QVariant(text);
+            const QDate d = type == SQLITE_TEXT ? isoDate(st, c) : QDate();
+            if (d.isValid())
+                values[c].setValue(d);
+            else
+                values[c].setValue(columnText(st, c));
             break;
         }
         case TFieldType::DateTime: {
@@ -215,12 +281,14 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
         }
         case TFieldType::String:
         case TFieldType::Unknown:
-            if (type == SQLITE_INTEGER)
+            if (type == SQLITE_INTEGER) {
                 values[c] = qlonglong(sqlite3_column_int64(st, c));
-            else if (type == SQLITE_FLOAT)
+            } else if (type == SQLITE_FLOAT) {
                 values[c] = sqlite3_column_double(st, c);
-            else
-                values[c] = columnText(st, c);
+            } else {
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                values[c].setValue(m_textCaches[size_t(c)].text(text, sqlite3_column_bytes(st, c)));
+            }
             break;
         }
     }
@@ -229,10 +297,13 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
 
 void TQuery::closeCursor()
 {
+    // The connection stays for the next open; it goes with the query or its alias.
+    if (m_stmt && m_conn && m_tr)
+        m_conn->giveBack(m_tr->sql, std::move(*m_stmt));
     m_stmt.reset();
     m_tr.reset();
-    m_conn.reset();
     m_insertedRowids.clear();
+    m_textCaches.clear();
 }
 
 // ---------------------------------------------------------------- live writes

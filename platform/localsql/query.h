@@ -6,6 +6,7 @@
 #include "localsql/engineerror.h"
 
 #include <QSet>
+#include <vector>
 #include <memory>
 
 namespace localsql {
@@ -71,7 +72,26 @@ private:
 
     std::shared_ptr<localsql::Connection> m_conn;
     std::unique_ptr<localsql::Statement> m_stmt;
-    std::unique_ptr<localsql::Translation> m_tr;
+    std::shared_ptr<const localsql::Translation> m_tr;
     QByteArray m_lastSql;
     QSet<qint64> m_insertedRowids;   // rows this cursor inserted; skipped if the scan meets them
+
+    // Texts that repeat down a column (group names, units, counterparties)
+    // are converted once and shared; a column whose texts rarely repeat stops
+    // being looked up.
+    class TextCache {
+    public:
+        QString text(const char *utf8, int bytes);
+
+    private:
+        struct Slot {
+            QByteArray utf8;
+            QString text;
+        };
+        std::vector<Slot> m_slots;
+        int m_lookups = 0;
+        int m_hits = 0;
+        bool m_off = false;
+    };
+    std::vector<TextCache> m_textCaches;   // one per visible column
 };

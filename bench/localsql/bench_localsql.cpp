@@ -1,0 +1,282 @@
+// bench_localsql [--db PATH] [--runs N] [--only NAME]
+// Every window statement of the warehouse client through TQuery against the
+// same SQLite SQL stepped straight through the C API on the same file:
+// open + first 30 rows, and the whole result. Then the memory of the
+// million-row join with 30 rows read against an empty result.
+// Without --db a database with 100,000 goods and 1,000,000 receipt lines is
+// made in a temporary folder (kept with --db PATH when PATH does not exist).
+#include "app/formatsettings.h"
+#include "demodata.h"
+#include "localsql/aliases.h"
+#include "localsql/connection.h"
+#include "localsql/query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char *name;
+    QStringList lines;                          // SQL lines
+    QStringList appended;                       // conditions appended to the text
+    std::vector<std::pair<QString, QString>> params;
+};
+
+double rssMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void build(TQuery &q, const Case &c)
+{
+    q.Close();
+    q.SQL().Clear();
+    for (const QString &l : c.lines)
+        q.SQL().Add(l);
+    for (const QString &a : c.appended)
+        q.SQL().SetText(q.SQL().Text() + a);
+    for (const auto &p : c.params)
+        q.ParamByName(p.first)->SetAsString(p.second);
+}
+
+// Steps a statement through the C API, reading every column of every row.
+qint64 rawRun(sqlite3 *db, const QByteArray &sql, const std::vector<std::pair<QString, QString>> &params, int limit)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw prepare: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+        const QByteArray v = params[i].second.toUtf8();
+        sqlite3_bind_text(st, int(i) + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    qint64 rows = 0;
+    volatile qint64 sink = 0;
+    const int cols = sqlite3_column_count(st);
+    while ((limit < 0 || rows < limit) && sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: sink = sink + sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: sink = sink + qint64(sqlite3_column_double(st, c)); break;
+            case SQLITE_TEXT: sink = sink + sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0); break;
+            default: break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// Opens the window's query as the window does (rebuilt, then opened) and
+// reads the first `limit` rows as a grid shows them, or every row with Next.
+// Closing (freeing the rows) is left to the caller, outside the timing.
+qint64 oursRun(TQuery &q, const Case &c, int limit)
+{
+    q.Close();
+    build(q, c);
+    q.Open();
+    qint64 rows = 0;
+    if (limit < 0) {
+        while (!q.Eof()) {
+            ++rows;
+            q.Next();
+        }
+    } else {
+        q.fetchMore(limit - q.rowCount());
+        volatile int sink = 0;
+        for (int r = 0; r < q.rowCount() && r < limit; ++r, ++rows)
+            for (int col = 0; col < q.FieldCount(); ++col)
+                sink = sink + q.rowText(r, col).size();
+    }
+    return rows;
+}
+
+double best(int runs, const std::function<void()> &f, const std::function<void()> &after = {})
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer e;
+        e.start();
+        f();
+        t.push_back(e.nsecsElapsed() / 1e6);
+        if (after)
+            after();
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];   // median
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString dbPath;
+    int runs = 3;
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--db") && i + 1 < argc)
+            dbPath = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--only") && i + 1 < argc)
+            only = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--runs") && i + 1 < argc)
+            runs = qMax(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        else {
+            std::fprintf(stderr, "usage: bench_localsql [--db PATH] [--runs N] [--only NAME]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir tmp;
+    if (dbPath.isEmpty())
+        dbPath = tmp.filePath(QStringLiteral("zapasy.sqlite"));
+    if (!QFileInfo::exists(dbPath)) {
+        std::printf("making %s (100,000 goods, 1,000,000 receipt lines) ...\n", qPrintable(dbPath));
+        std::fflush(stdout);
+        warehouse::DemoOptions o;
+        o.goods = 100000;
+        o.receiptLines = 1000000;
+        warehouse::createWarehouse(dbPath, o);
+    }
+    const QString aliases = tmp.filePath(QStringLiteral("aliases.ini"));
+    localsql::AliasRegistry::registerAlias(QStringLiteral("zapasy"), QFileInfo(dbPath).absoluteFilePath(), aliases);
+    qputenv("LOCALSQL_ALIASES", aliases.toLocal8Bit());
+    app::FormatSettings::load(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+
+    const QString buyBase = QStringLiteral(
+        "SELECT I.ID, I.Data, K.Name,G.Name, C.QuantityInc, C.PricePurch, C.QuantityInc*C.PricePurch FROM  Income I, "
+        "IncomeComp C, Goods G, Contragent K WHERE I.ID=C.IncomeID AND C.GoodsID=G.ID AND I.ContrID=K.ID");
+    const QString sellBase = QStringLiteral(
+        "SELECT R.ID, R.Data, K.Name,G.Name, C.Quantity, C.PriceRealiz, C.Quantity*C.PriceRealiz FROM  Realiz R, "
+        "RealizComp C, Goods G, Contragent K WHERE R.ID=C.RealizID AND C.GoodsID=G.ID AND R.ContrID=K.ID");
+    const QString goodsBase = QStringLiteral(
+        "SELECT T.ID, G.TypeName, T.Name, T.Unit, T.PricePurch, T.PriceRealiz FROM Goods T, GoodGroups G WHERE T.GroupID = G.ID");
+    const QString storeBase = QStringLiteral(
+        "SELECT  T.ID, G.TypeName, T.Name, (Q.QuantityInc-Q.QuantityRealiz), T.Unit, T.PricePurch, T.PriceRealiz FROM "
+        "Goods T, GoodGroups G, IncomeComp Q WHERE T.GroupID = G.ID AND Q.GoodsID = T.ID AND (Q.QuantityInc-Q.QuantityRealiz) > 0");
+    const QString contractBase = QStringLiteral(
+        "SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, Contract.Info FROM Contragent, "
+        "Contract WHERE Contract.ContrID=Contragent.ID");
+
+    const std::vector<Case> cases = {
+        {"contragents", {"SELECT Name, ContrType, Organiz, Adress, Phone, Bank, INN, EDRPOU FROM Contragent"}, {}, {}},
+        {"contragents supplier+legal",
+         {"SELECT Name, ContrType, Organiz, Adress, Phone, Bank, INN, EDRPOU FROM Contragent WHERE ContrType=\"Постач\" AND Organiz=\"юр.\""}, {}, {}},
+        {"goods stored", {"SELECT T.ID, G.TypeName, T.Name, T.Unit, T.PricePurch, T.PriceRealiz ", "FROM Goods T, GoodGroups G  ", "WHERE  T.GroupID=G.ID"}, {}, {}},
+        {"goods group", {goodsBase}, {" AND G.TypeName = :ChooseGroup"}, {{"ChooseGroup", "Консерви"}}},
+        {"goods name", {goodsBase}, {" AND lower(T.Name) LIKE lower(:ChooseName)"}, {{"ChooseName", "%ГАЛИЧ%"}}},
+        {"goods group+name", {goodsBase}, {" AND G.TypeName = :ChooseGroup", " AND lower(T.Name) LIKE lower(:ChooseName)"},
+         {{"ChooseGroup", "Напої"}, {"ChooseName", "%сік%"}}},
+        {"goods group list", {"SELECT DISTINCT GoodGroups.TypeName FROM GoodGroups"}, {}, {}},
+        {"groups", {"SELECT TypeName FROM GoodGroups"}, {}, {}},
+        {"store stored", {"SELECT  T.ID, G.TypeName,", " T.Name, (Q.QuantityInc-Q.QuantityRealiz), T.Unit, T.PricePurch, T.PriceRealiz ",
+                          "FROM Goods T, GoodGroups G, IncomeComp Q ", "WHERE T.GroupID = G.ID AND Q.GoodsID = T.ID AND (Q.QuantityInc-Q.QuantityRealiz) > 0"}, {}, {}},
+        {"store group+name", {storeBase}, {" AND G.TypeName = :ChooseGroup", " AND lower(T.Name) LIKE lower(:ChooseName)"},
+         {{"ChooseGroup", "Бакалія"}, {"ChooseName", "%круп%"}}},
+        {"buy lines", {"SELECT Goods.ID, Goods.Name, Goods.Unit,  ", "IncomeComp.QuantityInc, IncomeComp.PricePurch, IncomeComp.QuantityInc*IncomeComp.PricePurch",
+                       "FROM Goods, IncomeComp", "WHERE IncomeComp.GoodsID=Goods.ID"}, {}, {}},
+        {"buy total", {"SELECT SUM(QuantityInc*PricePurch)", "FROM IncomeComp"}, {}, {}},
+        {"buy suppliers", {"SELECT Name FROM Contragent WHERE ContrType=\"Постач\""}, {}, {}},
+        {"sell lines", {"SELECT Goods.ID, Goods.Name, Goods.Unit,  ", "RealizComp.Quantity, RealizComp.PriceRealiz, RealizComp.Quantity*RealizComp.PriceRealiz",
+                        "FROM Goods, RealizComp", "WHERE RealizComp.GoodsID=Goods.ID"}, {}, {}},
+        {"sell total", {"SELECT SUM(Quantity*PriceRealiz)", "FROM RealizComp"}, {}, {}},
+        {"sell clients", {"SELECT Name FROM Contragent WHERE ContrType=\"Клієнт\""}, {}, {}},
+        {"statbuy stored", {"SELECT Income.ID, Income.Data, Contragent.Name,Goods.Name, ", "IncomeComp.QuantityInc,",
+                            "IncomeComp.PricePurch, IncomeComp.QuantityInc*IncomeComp.PricePurch", "FROM  Income, IncomeComp, Goods, Contragent",
+                            "WHERE Income.ID=IncomeComp.IncomeID ", "AND IncomeComp.GoodsID=Goods.ID", "AND Income.ContrID=Contragent.ID"}, {}, {}},
+        {"statbuy dates", {buyBase}, {" AND I.Data>=\"01.01.2008\"", " AND I.Data<=\"31.12.2008\""}, {}},
+        {"statsell stored", {"SELECT Realiz.ID, Realiz.Data, Contragent.Name, Goods.Name, ", "RealizComp.Quantity,",
+                             "RealizComp.PriceRealiz, RealizComp.Quantity*RealizComp.PriceRealiz", "FROM  Realiz, RealizComp, Goods, Contragent",
+                             "WHERE Realiz.ID=RealizComp.RealizID ", "AND RealizComp.GoodsID=Goods.ID", "AND Realiz.ContrID=Contragent.ID", "ORDER BY Realiz.ID"}, {}, {}},
+        {"statsell dates", {sellBase}, {" AND R.Data>=\"07.06.2008\""}, {}},
+        {"contracts stored", {"SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, Contract.Info", "FROM Contragent, Contract",
+                              "WHERE Contract.ContrID=Contragent.ID"}, {}, {}},
+        {"contracts dates", {contractBase}, {" AND Contract.Data1>=\"01.01.2007\"", " AND Contract.Data2<=\"31.12.2009\""}, {}},
+    };
+
+    // Memory first, in a fresh heap: an empty result, then the million-row join with 30 rows read.
+    {
+        Case empty = cases[16];
+        empty.appended = {" AND Income.ID < 0"};
+        TQuery e;
+        e.setObjectName(QStringLiteral("Query1"));
+        e.SetDatabaseName(QStringLiteral("zapasy"));
+        build(e, empty);
+        e.Open();
+        const double base = rssMb();
+        TQuery q;
+        q.setObjectName(QStringLiteral("Query2"));
+        q.SetDatabaseName(QStringLiteral("zapasy"));
+        build(q, cases[16]);
+        q.Open();
+        q.fetchMore(29);
+        const double after = rssMb();
+        std::printf("memory: empty result open %.1f MB RSS; million-row join with %d rows read %.1f MB (+%.1f MB, target < 20)\n\n",
+                    base, q.rowCount(), after, after - base);
+    }
+
+    // The program keeps its other queries open, and with them the connection.
+    TQuery holder;
+    holder.setObjectName(QStringLiteral("holder"));
+    holder.SetDatabaseName(QStringLiteral("zapasy"));
+    holder.SQL().Add(QStringLiteral("SELECT TypeName FROM GoodGroups"));
+    holder.Open();
+
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open_v2(QFileInfo(dbPath).absoluteFilePath().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
+        return 1;
+    }
+    // The same functions as the engine's connection, so both give the same rows.
+    localsql::registerFunctions(raw);
+    sqlite3_exec(raw, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+
+    std::printf("%-28s %9s | %9s %9s %6s | %9s %9s %6s\n", "statement", "rows", "raw 30", "TQuery 30", "ratio", "raw all",
+                "TQuery all", "ratio");
+    std::printf("%-28s %9s | %9s %9s %6s | %9s %9s %6s\n", "", "", "ms", "ms", "", "ms", "ms", "");
+    double worstFirst = 0, worstAll = 0;
+    for (const Case &c : cases) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
+        TQuery q;
+        q.setObjectName(QStringLiteral("Query1"));
+        q.SetDatabaseName(QStringLiteral("zapasy"));
+        oursRun(q, c, 30);   // warm-up, and the SQLite SQL it runs
+        const QByteArray sql = q.translatedSql();
+        // Each case lists its parameters in the order of their placeholders.
+        const auto &bound = c.params;
+        qint64 rows = 0;
+        const double raw30 = best(runs * 3, [&] { rawRun(raw, sql, bound, 30); });
+        const double our30 = best(runs * 3, [&] { oursRun(q, c, 30); });
+        const double rawAll = best(runs, [&] { rows = rawRun(raw, sql, bound, -1); });
+        qint64 ourRows = 0;
+        const double ourAll = best(runs, [&] { ourRows = oursRun(q, c, -1); }, [&] { q.Close(); });
+        if (ourRows != rows)
+            std::printf("!! %s: TQuery read %lld rows, raw %lld\n", c.name, ourRows, rows);
+        const double r30 = raw30 > 0 ? our30 / raw30 : 0, rAll = rawAll > 0 ? ourAll / rawAll : 0;
+        worstFirst = std::max(worstFirst, r30);
+        worstAll = std::max(worstAll, rAll);
+        std::printf("%-28s %9lld | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f\n", c.name, rows, raw30, our30, r30, rawAll, ourAll, rAll);
+        std::fflush(stdout);
+    }
+    std::printf("\nworst ratio: first 30 rows %.2f (target 1.5), whole result %.2f (target 1.3)\n", worstFirst, worstAll);
+    sqlite3_close(raw);
+    return 0;
+}
