@@ -1,8 +1,137 @@
 #include "contracts.h"
 
+#include "app/bind.h"
+#include "app/formatsettings.h"
+#include "app/messages.h"
+#include "contragents.h"
+#include "data/datasource.h"
+#include "localsql/query.h"
+
 Tf_Contracts *f_Contracts = nullptr;
+
+namespace {
+// The empty date-time value (day 0): an absent bound.
+const QDateTime zeroDateTime(QDate(1899, 12, 30), QTime(0, 0));
+
+// Date-times compared as the calendar date and clock time they show.
+bool later(const QDateTime &a, const QDateTime &b)
+{
+    return a.date() != b.date() ? a.date() > b.date() : a.time() > b.time();
+}
+} // namespace
 
 Tf_Contracts::Tf_Contracts(QWidget *parent) : TForm(parent)
 {
-    setObjectName(QStringLiteral("f_Contracts"));
+    setupUi(this);
+
+    DataSource1 = new TDataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+
+    Query1 = new TQuery(this);
+    Query1->setObjectName(QStringLiteral("Query1"));
+    Query1->SetDatabaseName(QStringLiteral("zapasy"));
+    Query1->SQL().Add(QStringLiteral(
+        "SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, Contract.Info"));
+    Query1->SQL().Add(QStringLiteral("FROM Contragent, Contract"));
+    Query1->SQL().Add(QStringLiteral("WHERE Contract.ContrID=Contragent.ID"));
+    DataSource1->SetDataSet(Query1);
+
+    DBGrid1->SetDataSource(DataSource1);
+    DBGrid1->Columns().Add(QStringLiteral("NContr"), QStringLiteral("№ контр."));
+    DBGrid1->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва/Ім'я"));
+    DBGrid1->Columns().Add(QStringLiteral("Data1"), QStringLiteral("Поч. дії договору"));
+    DBGrid1->Columns().Add(QStringLiteral("Data2"), QStringLiteral("Кін. дії договору"));
+    DBGrid1->Columns().Add(QStringLiteral("Info"), QStringLiteral("Додаткова інформація"));
+
+    DBNavigator1->SetDataSource(DataSource1);
+
+    const QDateTime stored(QDate(2008, 6, 7), QTime(18, 24, 38));
+    for (TDateTimePicker *picker : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4})
+        picker->setDateTimeValue(stored);
+
+    setBorderStyle(TBorderStyle::Single);
+    setPosition(TPosition::Default);
+
+    activeAtLoad([this] { Query1->Open(); });
+
+    app::bind(butt_Exit, &QPushButton::clicked, this, &Tf_Contracts::butt_ExitClick);
+    app::bind(butt_Contragents, &QPushButton::clicked, this, &Tf_Contracts::butt_ContragentsClick);
+    app::bind(cb_From1, &QCheckBox::clicked, this, &Tf_Contracts::cb_From1Click);
+    app::bind(cb_To1, &QCheckBox::clicked, this, &Tf_Contracts::cb_To1Click);
+    app::bind(cb_From2, &QCheckBox::clicked, this, &Tf_Contracts::cb_From2Click);
+    app::bind(cb_To2, &QCheckBox::clicked, this, &Tf_Contracts::cb_To2Click);
 }
+
+void Tf_Contracts::CheckDateRange()
+{
+    Tf_Contracts *f = f_Contracts;
+    QDateTime s = zeroDateTime;
+    QDateTime e = zeroDateTime;
+
+    const QDateTime v1 = f->DateTimePicker1->dateTimeValue();
+    const QDateTime v2 = f->DateTimePicker2->dateTimeValue();
+    if (f->cb_From1->isChecked() && f->cb_To1->isChecked())
+        s = later(v1, v2) ? v1 : v2;
+    else if (f->cb_From1->isChecked())
+        s = v1;
+    else if (f->cb_To1->isChecked())
+        s = v2;
+
+    const QDateTime v3 = f->DateTimePicker3->dateTimeValue();
+    const QDateTime v4 = f->DateTimePicker4->dateTimeValue();
+    if (f->cb_From2->isChecked() && f->cb_To2->isChecked())
+        e = later(v3, v4) ? v4 : v3;
+    else if (f->cb_From2->isChecked())
+        e = v3;
+    else if (f->cb_To2->isChecked())
+        e = v4;
+
+    if (s == zeroDateTime || e == zeroDateTime)
+        return;
+    if (!later(s, e))
+        return;
+
+    app::messages().warning(QStringLiteral("Товарня"),
+                            QStringLiteral("Дата початку дії не повинна бути пізнішою за дату закінчення дії договору!"));
+
+    const QDate today = QDate::currentDate();
+    f->DateTimePicker1->setDateOnly(today);
+    f->DateTimePicker2->setDateOnly(today);
+    f->DateTimePicker3->setDateOnly(today);
+    f->DateTimePicker4->setDateOnly(today);
+}
+
+void Tf_Contracts::ApplyDateRange()
+{
+    CheckDateRange();
+
+    Tf_Contracts *f = f_Contracts;
+    const QString d1 = app::FormatSettings::dateToStr(f->DateTimePicker1->date());
+    const QString d2 = app::FormatSettings::dateToStr(f->DateTimePicker2->date());
+    const QString d3 = app::FormatSettings::dateToStr(f->DateTimePicker3->date());
+    const QString d4 = app::FormatSettings::dateToStr(f->DateTimePicker4->date());
+
+    TQuery *q = f->Query1;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, "
+                                "Contract.Info FROM Contragent, Contract WHERE Contract.ContrID=Contragent.ID"));
+    const auto append = [q](const QString &condition) { q->SQL().SetText(q->SQL().Text() + condition); };
+    if (f->cb_From1->isChecked())
+        append(QStringLiteral(" AND Contract.Data1>=\"") + d1 + QLatin1Char('"'));
+    if (f->cb_To1->isChecked())
+        append(QStringLiteral(" AND Contract.Data1<=\"") + d2 + QLatin1Char('"'));
+    if (f->cb_From2->isChecked())
+        append(QStringLiteral(" AND Contract.Data2>=\"") + d3 + QLatin1Char('"'));
+    if (f->cb_To2->isChecked())
+        append(QStringLiteral(" AND Contract.Data2<=\"") + d4 + QLatin1Char('"'));
+    q->Open();
+    q->Refresh();
+}
+
+void Tf_Contracts::butt_ExitClick(QObject *) { closeForm(); }
+void Tf_Contracts::butt_ContragentsClick(QObject *) { f_Contragents->showForm(); }
+void Tf_Contracts::cb_From1Click(QObject *) { ApplyDateRange(); }
+void Tf_Contracts::cb_To1Click(QObject *) { ApplyDateRange(); }
+void Tf_Contracts::cb_From2Click(QObject *) { ApplyDateRange(); }
+void Tf_Contracts::cb_To2Click(QObject *) { ApplyDateRange(); }
