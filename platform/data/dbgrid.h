@@ -70,6 +70,8 @@ public:
     TField *SelectedField() const;
 
     TDataSetModel *dataModel() const { return m_model; }
+    // Typing never jumps to a row whose text starts with the typed letters.
+    void keyboardSearch(const QString &) override {}
 
 signals:
     void cellClick(int column);

@@ -151,6 +151,7 @@ private slots:
     void deleteConfirmation();
     void typingEditsLiveRowOnly_data();
     void typingEditsLiveRowOnly();
+    void typingIntoEmptyLiveResultInserts();
     void escapeCancels();
     void navigatorTakesPendingCellText_data();
     void navigatorTakesPendingCellText();
@@ -490,6 +491,26 @@ void TestDbCtrls::typingEditsLiveRowOnly()
     QCOMPARE(f.ds.posted.size(), edits ? 1 : 0);
     QCOMPARE(f.grid->model()->index(1, 1).data().toString(), edits ? QStringLiteral("Zed") : QStringLiteral("Name 2"));
     QVERIFY(f.messages.boxes.isEmpty());
+    if (!edits) {
+        type(QStringLiteral("Name 3"));   // no jump to a row that starts with the typed text
+        QCOMPARE(f.ds.RecNo(), 1);
+    }
+}
+
+void TestDbCtrls::typingIntoEmptyLiveResultInserts()
+{
+    Fixture f(0, true);
+    QVERIFY(f.show());
+    f.click(0, 1);
+    type(QStringLiteral("First"));
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCOMPARE(f.grid->model()->rowCount(), 1);
+    QCOMPARE(f.indicator(0), QStringLiteral("*"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.grid->model()->index(0, 1).data().toString(), QStringLiteral("First"));
+    QCOMPARE(f.grid->model()->rowCount(), 1);
 }
 
 void TestDbCtrls::escapeCancels()
