@@ -310,6 +310,7 @@ void createWarehouse(const QString &path, const DemoOptions &options)
         execSql(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
         createSchema(db);
         fillDemo(db, options);
+        createIndexes(db);
         execSql(db, QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL"));
     } catch (...) {
         sqlite3_close(db);

@@ -18,7 +18,8 @@ struct DemoOptions {
 // several years (some lines sold out), and contracts.
 void fillDemo(sqlite3 *db, const DemoOptions &options);
 
-// Creates a new database file with the tables and the demo data.
+// Creates a new database file with the tables, the demo data and indexes
+// on the link columns.
 // Refuses (EDatabaseError) when the file exists.
 void createWarehouse(const QString &path, const DemoOptions &options);
 

@@ -50,6 +50,20 @@ void createSchema(sqlite3 *db)
     }
 }
 
+void createIndexes(sqlite3 *db)
+{
+    execSql(db, QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS GoodsGroup ON Goods (GroupID);"
+        "CREATE INDEX IF NOT EXISTS IncomeContr ON Income (ContrID);"
+        "CREATE INDEX IF NOT EXISTS IncomeCompIncome ON IncomeComp (IncomeID);"
+        "CREATE INDEX IF NOT EXISTS IncomeCompGoods ON IncomeComp (GoodsID);"
+        "CREATE INDEX IF NOT EXISTS RealizContr ON Realiz (ContrID);"
+        "CREATE INDEX IF NOT EXISTS RealizCompRealiz ON RealizComp (RealizID);"
+        "CREATE INDEX IF NOT EXISTS RealizCompGoods ON RealizComp (GoodsID);"
+        "CREATE INDEX IF NOT EXISTS ContractContr ON Contract (ContrID);"
+        "ANALYZE;"));
+}
+
 sqlite3 *openDatabase(const QString &path, bool create)
 {
     sqlite3 *db = nullptr;

@@ -14,6 +14,9 @@ QStringList schemaStatements();
 // Creates the eight tables in an open database (throws EDatabaseError).
 void createSchema(sqlite3 *db);
 
+// Indexes on the link columns, for the joins of a large database.
+void createIndexes(sqlite3 *db);
+
 // Runs one or more statements without parameters (throws EDatabaseError).
 void execSql(sqlite3 *db, const QString &sql);
 
