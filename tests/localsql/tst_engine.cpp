@@ -47,6 +47,8 @@ private slots:
     void lowerFoldsCyrillic_data();
     void lowerFoldsCyrillic();
 
+    void likeIsCaseSensitive_data();
+    void likeIsCaseSensitive();
     void readsOnlyWhatIsAsked();
     void doubleQuotesAreNeverIdentifiers();
 
@@ -200,6 +202,30 @@ void TstEngine::lowerFoldsCyrillic()
     l->Open();
     QCOMPARE(l->FieldNames(), QStringList{"lower(Name)"});
     QCOMPARE(l->Fields(0)->AsString(), QStringLiteral("чай м'ятний єгер"));
+}
+
+void TstEngine::likeIsCaseSensitive_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Latin same case") << "Coca%" << 1;
+    QTest::newRow("Latin other case") << "coca%" << 0;
+    QTest::newRow("Cyrillic same case") << "Сік%" << 1;
+    QTest::newRow("Cyrillic other case") << "сік%" << 0;
+    QTest::newRow("one letter") << "Цук_р" << 1;
+    QTest::newRow("percent only") << "%" << 7;
+}
+
+// LIKE compares as written: the name filter folds both sides with lower() itself.
+void TstEngine::likeIsCaseSensitive()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, rows);
+    m_db->exec("INSERT INTO Goods (ID, GroupID, Name) VALUES (109, 1, 'Coca-COLA')");
+    auto q = query(QStringLiteral("SELECT Name FROM Goods WHERE Name LIKE :p"));
+    q->ParamByName("p")->SetAsString(pattern);
+    q->Open();
+    QCOMPARE(column(*q, "Name").size(), rows);
 }
 
 void TstEngine::readsOnlyWhatIsAsked()
