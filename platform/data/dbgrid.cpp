@@ -431,7 +431,13 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TDBGrid::focusMoved(QWidget *old, QWidget *now)
 {
-    auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    // Through window boundaries too: a pick list's drop-down is a popup window.
+    auto inside = [this](QWidget *w) {
+        for (; w; w = w->parentWidget())
+            if (w == this)
+                return true;
+        return false;
+    };
     if (!inside(old) || !now || inside(now))
         return;
     TDataSet *ds = dataSet();

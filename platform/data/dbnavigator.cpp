@@ -28,6 +28,7 @@ int slotOf(TDBNavigator::TNavigateBtn which)
 
 TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -36,7 +37,7 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
         b->setObjectName(QString::fromLatin1(infos[i].name));
         b->setText(QString::fromUtf8(infos[i].glyph));
         b->setFocusPolicy(Qt::NoFocus);   // the focus stays in the grid
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         const auto which = TNavigateBtn(1 << i);
         connect(b, &QToolButton::clicked, this, [this, which] { BtnClick(which); });
         layout->addWidget(b);

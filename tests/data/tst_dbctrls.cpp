@@ -664,6 +664,7 @@ void TestDbCtrls::pickListEditorOffersItems()
     QCOMPARE(combo->itemText(1), QStringLiteral("Постач."));
     QCOMPARE(combo->currentText(), QStringLiteral("Клієнт"));
     QCOMPARE(f.ds.State(), TDataSetState::Browse);   // opening the editor changes nothing
+
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
@@ -671,6 +672,19 @@ void TestDbCtrls::pickListEditorOffersItems()
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     // The field keeps at most its declared width.
     QCOMPARE(f.ds.posted.value(0).value(2).toString(), QStringLiteral("Постач"));
+
+    // On a new row, the drop-down taking the focus is no leaving of the grid.
+    QTest::keyClick(f.grid, Qt::Key_Insert);
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::keyClick(f.grid, Qt::Key_F2);
+    QPointer<QComboBox> dropDown = f.grid->findChild<QComboBox *>();
+    QVERIFY(dropDown);
+    dropDown->showPopup();
+    QTRY_VERIFY(!dropDown || QApplication::focusWidget() != dropDown->lineEdit());
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QVERIFY(dropDown);
+    dropDown->hidePopup();
 }
 
 void TestDbCtrls::dbEditFollowsCurrentRow()
