@@ -123,6 +123,7 @@ private slots:
     void guarantorNumberAtThatMoment();
     void olderGuarantorFormSavesItsOwnFields();
     void pledgeAfterGuarantorKeepsForms();
+    void connectionsPerForm_data();
     void connectionsPerForm();
 };
 
@@ -635,10 +636,19 @@ void TestEntry::pledgeAfterGuarantorKeepsForms()
     QCOMPARE(db.rows("select N, fam from por"), (QList<QStringList>{{"9", "Застава"}}));
 }
 
-// One connection for the main window, and one more for each form that has saved.
+void TestEntry::connectionsPerForm_data()
+{
+    connectionLost_data();
+}
+
+// One connection for the main window, and one more for each form that has
+// saved, all to the one database file.
 void TestEntry::connectionsPerForm()
 {
-    LoanFixture db;
+    QFETCH(bool, server);
+    if (server && LoanFixture::serverPrefix().isEmpty())
+        QSKIP("no Firebird server (FB_TEST_SERVER unset)");
+    LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
     RecordingMessages boxes;
     PozykaProgram program;
     app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));

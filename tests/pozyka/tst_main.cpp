@@ -489,9 +489,13 @@ void TestMain::commandsOnlySetVisible()
     PozykaProgram program;
     click(Form1->Button1);
     QVERIFY(Form2->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
     Form1->activateWindow();
-    click(Form1->Button1);   // already visible: stays as it is
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    click(Form1->Button1);   // already visible: not brought forward
+    QCoreApplication::processEvents();
     QVERIFY(Form2->isVisible());
+    QCOMPARE(QApplication::activeWindow(), Form1);
     Form1->findChild<QAction *>("N16")->trigger();
     QVERIFY(Form4->isVisible());
     Form4->close();          // closing a secondary window hides it
