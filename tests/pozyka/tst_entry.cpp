@@ -117,6 +117,7 @@ private slots:
     void refusedSave();
     void refusedByServer();
     void connectionFailureThenRetry();
+    void textOutsideWin1251();
     void connectionLost_data();
     void connectionLost();
     void guarantorForm();
@@ -470,6 +471,30 @@ void TestEntry::connectionFailureThenRetry()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(db.rows("select count(*) from MAIN"), QList<QStringList>{{"1"}});
     QVERIFY(!Form2->isVisible());
+}
+
+// A character that Windows-1251 cannot hold stops the save with a message; nothing is stored.
+void TestEntry::textOutsideWin1251()
+{
+    LoanFixture db;
+    RecordingMessages boxes;
+    PozykaProgram program;
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
+    openEntryForm();
+    Contract c;
+    c.surname = QStringLiteral("Ωмега");
+    fill(Form2, c);
+    click(Form2->Button1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(!boxes.boxes.first().text.isEmpty());
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->Edit2->text(), c.surname);
+    QCOMPARE(db.rows("select count(*) from MAIN"), QList<QStringList>{{"0"}});
+
+    typeInto(Form2->Edit2, QStringLiteral("Омега"));
+    click(Form2->Button1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(db.rows("select FAM from MAIN"), QList<QStringList>{{"Омега"}});
 }
 
 void TestEntry::connectionLost_data()
