@@ -65,3 +65,16 @@ inline void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, s, Qt::NoModifier);
     }
 }
+
+// The named widgets in the order of the window's focus chain.
+inline QStringList focusChain(QWidget *window, const QStringList &names)
+{
+    QStringList out;
+    QWidget *w = window->nextInFocusChain();
+    while (w && w != window) {
+        if (names.contains(w->objectName()) && !out.contains(w->objectName()))
+            out << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    return out;
+}

@@ -194,6 +194,8 @@ void TestContragents::afterCreation()
              sorted({"ТОВ \"Дніпро-Постач\"", "ФОП Коваль І. П.", "ПП \"Зоря\"", "Мельник Олена", "Без типу",
                      "Дилер Схід"}));
     QCOMPARE(f_Contragents->DBNavigator1->VisibleButtons(), TDBNavigator::allButtons());
+    const QStringList order = {"DBGrid1", "DBNavigator1", "butt_Exit", "RadioGroup1", "RadioGroup2"};
+    QCOMPARE(focusChain(f_Contragents, order), order);
 }
 
 void TestContragents::statements_data()
@@ -469,6 +471,8 @@ void TestContragents::requisites()
         QCOMPARE(edit->text(), text);
     }
     QCOMPARE(f_organisation->butt_Cancel->text(), QStringLiteral("ОК"));
+    const QStringList order = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "butt_Cancel"};
+    QCOMPARE(focusChain(f_organisation, order), order);
     f_organisation->butt_Cancel->click();
     QVERIFY(!f_organisation->isVisible());
 }

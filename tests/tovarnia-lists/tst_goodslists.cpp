@@ -46,6 +46,7 @@ private slots:
 
     void unfilteredAfterCreation();
     void groupComboFilledOnce();
+    void tabOrder();
     void goodsFilter_data();
     void goodsFilter();
     void storeFilter_data();
@@ -221,6 +222,18 @@ void TestGoodsLists::groupComboFilledOnce()
         QVERIFY(combo->currentText().isEmpty());
         QVERIFY(combo->isEditable());
     }
+}
+
+void TestGoodsLists::tabOrder()
+{
+    const QStringList goods = {"DBGrid1", "DBNavigator1", "cb_Group", "cb_Name", "Edit1", "ComboBox1",
+                               "butt_Groups", "butt_AvailGoods", "butt_Exit"};
+    QCOMPARE(focusChain(f_Goods, goods), goods);
+    const QStringList store = {"DBGrid1", "DBNavigator1", "cb_Group", "cb_Name", "ComboBox1", "Edit1",
+                               "butt_Groups", "butt_Goods", "butt_Exit"};
+    QCOMPARE(focusChain(f_Store, store), store);
+    const QStringList groups = {"DBGrid1", "DBNavigator1", "Button1"};
+    QCOMPARE(focusChain(f_Groups, groups), groups);
 }
 
 void TestGoodsLists::goodsFilter_data()
