@@ -220,6 +220,8 @@ QVector<TFieldDef> TIBQuery::openCursor()
         // Executed once; the query counts as open, without rows or columns.
         if (isc_dsql_execute(status, tr->handle(), &st->handle, 1, st->in.count() ? st->in.get() : nullptr))
             st->fail(status);
+        tr->addQuery(this);   // a hard commit or rollback closes it like any other
+        m_registeredWith = tr;
         return {};
     }
 

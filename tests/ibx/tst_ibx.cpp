@@ -226,6 +226,27 @@ private slots:
         QCOMPARE(check.column(QStringLiteral("select N from MAIN"), QStringLiteral("N")), QStringList{"7"});
     }
 
+    void parametersBoundByNameAsText()
+    {
+        Conn c(m_path, QString());
+        // A name used twice gets one value; ":x" inside a literal is text, not a parameter.
+        c.run(QStringLiteral("insert into MAIN (N, FAM, NAME, POB) values (:N, :fam, ':x', :N)"),
+              {QStringLiteral("12"), QStringLiteral("O'Ніл: \"так\"")});
+        QCOMPARE(c.q.Params().Count(), 2);
+        c.tr.CommitRetaining();
+        c.q.Close();
+        c.q.SQL().SetText(QStringLiteral("select * from MAIN where N = :n and POB = :N"));
+        c.q.ParamByName(QStringLiteral("N"))->SetAsString(QStringLiteral("12"));
+        c.q.Open();
+        QCOMPARE(c.q.FieldByName("FAM")->AsString(), QStringLiteral("O'Ніл: \"так\""));
+        QCOMPARE(c.q.FieldByName("NAME")->AsString(), QStringLiteral(":x"));
+        c.q.Next();
+        QVERIFY(c.q.Eof());
+        // The number compares as text: "12.0" and "012" are other numbers.
+        for (const QString &other : {QStringLiteral("012"), QStringLiteral("12.0")})
+            QVERIFY(c.column(QStringLiteral("select N from MAIN where N = :N"), "N", {other}).isEmpty());
+    }
+
     void closeKeepsTransactionAndCommitRetainingKeepsItActive()
     {
         Conn writer(m_path, QString());
