@@ -406,6 +406,7 @@ void TDataSet::SetRecNo(int row)
         return;
     // row counts the rows as they stand now; an untouched inserted row that
     // leaving it drops shifts the rows behind it up by one.
+    UpdateRecord();
     const bool dropsInsert = m_state == TDataSetState::Insert && !m_modified;
     const int insertedAt = m_current;
     CheckBrowseMode();
