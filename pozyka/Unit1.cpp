@@ -18,6 +18,14 @@ TForm1 *Form1 = nullptr;
 
 const char *const contractListStatement = "select N, FAM, NAME, POB, PLASE, STREET, BUD, KV, TEL, PASPORT from MAIN";
 
+void applyLoanSettings(TIBDatabase *database)
+{
+    database->SetDatabaseName(LoanSettings::databasePath());
+    database->Params() = QStringList{QStringLiteral("user_name=sysdba"),
+                                     QStringLiteral("password=") + LoanSettings::password(),
+                                     QStringLiteral("lc_ctype=WIN1251")};
+}
+
 void hideWindow(QWidget *window)
 {
     window->setVisible(false);
@@ -59,10 +67,6 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     IBQuery2 = new TIBQuery(this);
     IBQuery2->setObjectName(QStringLiteral("IBQuery2"));
 
-    IBDatabase1->SetDatabaseName(LoanSettings::databasePath());
-    IBDatabase1->Params() << QStringLiteral("user_name=sysdba")
-                          << QStringLiteral("password=") + LoanSettings::password()
-                          << QStringLiteral("lc_ctype=WIN1251");
     IBDatabase1->SetSQLDialect(3);
     IBDatabase1->SetLoginPrompt(false);
     IBDatabase1->SetDefaultTransaction(IBTransaction1);
@@ -92,7 +96,10 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
         app::guarded([&] { DBGrid1CellClick(column); });
     });
 
-    activeAtLoad([this] { IBDatabase1->SetConnected(true); });
+    activeAtLoad([this] {
+        applyLoanSettings(IBDatabase1);
+        IBDatabase1->SetConnected(true);
+    });
     activeAtLoad([this] { IBTransaction1->SetActive(true); });
     activeAtLoad([this] { IBQuery1->SetActive(true); });
 }

@@ -12,6 +12,11 @@ class TDataSource;
 // The statement of the main window's contract list.
 extern const char *const contractListStatement;
 
+// The installation's database path and password, and the fixed connection
+// parameters, as every connection of the program has them. Reading the
+// settings may fail (EDatabaseError); forms apply them while they load.
+void applyLoanSettings(TIBDatabase *database);
+
 // Hides a window of the program; once the main window is hidden too, the
 // program ends when none of its windows is left on the screen.
 void hideWindow(QWidget *window);

@@ -1,6 +1,5 @@
 #include "Unit2.h"
 
-#include "LoanSettings.h"
 #include "Unit1.h"
 
 #include "app/bind.h"
@@ -110,10 +109,6 @@ TForm2::TForm2(QWidget *parent, Role role) : TForm(parent), m_role(role)
     DataSource1 = new TDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
 
-    IBDatabase1->SetDatabaseName(LoanSettings::databasePath());
-    IBDatabase1->Params() << QStringLiteral("user_name=sysdba")
-                          << QStringLiteral("password=") + LoanSettings::password()
-                          << QStringLiteral("lc_ctype=WIN1251");
     IBDatabase1->SetSQLDialect(3);
     IBDatabase1->SetLoginPrompt(false);
     IBDatabase1->SetDefaultTransaction(IBTransaction1);
@@ -121,6 +116,9 @@ TForm2::TForm2(QWidget *parent, Role role) : TForm(parent), m_role(role)
     IBQuery1->SetDatabase(IBDatabase1);
     IBQuery1->SetTransaction(IBTransaction1);
     IBQuery1->SQL().Add(QStringLiteral("select * from MAIN"));
+
+    // The connection is not opened here; only its settings are read as the form loads.
+    activeAtLoad([this] { applyLoanSettings(IBDatabase1); });
 
     app::bind(RadioGroup1, &TRadioGroup::clicked, this, &TForm2::RadioGroup1Click);
     app::bind(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
@@ -226,7 +224,9 @@ void TForm2::Button1Click(QObject *)
 
 void TForm2::Button2Click(QObject *)
 {
-    m_guarantorForms.push_back(std::make_unique<TForm2>(nullptr, Role::Guarantor));
+    auto form = std::make_unique<TForm2>(nullptr, Role::Guarantor);
+    form->runLoadSteps();
+    m_guarantorForms.push_back(std::move(form));
     GuarantorForm = m_guarantorForms.back().get();
     GuarantorForm->freeContractControls();
     GuarantorForm->Button3->setVisible(true);

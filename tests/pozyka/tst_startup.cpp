@@ -2,11 +2,13 @@
 #include "pozykatest.h"
 #include "recordingmessages.h"
 
+#include "LoanSettings.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -182,6 +184,7 @@ void TestStartup::failedStart_data()
     QTest::newRow("server refuses the password") << "password";
     QTest::newRow("server: wrong path") << "serverpath";
     QTest::newRow("server: empty password") << "emptypassword";
+    QTest::newRow("password file readable by others") << "settings";
 }
 
 // A connection that fails while the main window loads: the unhandled-failure
@@ -208,6 +211,13 @@ void TestStartup::failedStart()
     } else if (where == "emptypassword") {
         qputenv("POZYKA_PASSWORD", QByteArray());
         secret.clear();
+    } else if (where == "settings") {
+        qputenv("XDG_CONFIG_HOME", db.directory().toUtf8());
+        qunsetenv("POZYKA_PASSWORD");
+        LoanSettings::store(db.path(), db.password());
+        QFile::setPermissions(LoanSettings::settingsFile(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                  | QFileDevice::ReadOther);
     }
     RecordingMessages boxes;
     bool shown = false;
@@ -219,7 +229,8 @@ void TestStartup::failedStart()
     QVERIFY(clock.elapsed() < 30000);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().kind, QStringLiteral("unhandled"));
-    QCOMPARE(boxes.boxes.first().caption, QStringLiteral("EIBInterBaseError"));
+    QCOMPARE(boxes.boxes.first().caption,
+             where == "settings" ? QStringLiteral("EDatabaseError") : QStringLiteral("EIBInterBaseError"));
     QVERIFY(!boxes.boxes.first().text.isEmpty());
     if (!secret.isEmpty())
         QVERIFY(!boxes.boxes.first().text.contains(secret));
@@ -227,6 +238,7 @@ void TestStartup::failedStart()
     QVERIFY(Form2 == nullptr && Form3 == nullptr && Form4 == nullptr);
     QVERIFY(!shown);   // the message loop never ran
     QCoreApplication::processEvents();
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_MAIN(TestStartup)
