@@ -104,7 +104,8 @@ inline QStringList gridTitles(TDBGrid *grid)
     return out;
 }
 
-// The named controls in the order in which Tab reaches them, starting from the first name.
+// The named controls in the order in which Tab reaches them from the window itself,
+// so the first is the one focused at the first showing.
 inline QStringList tabCycle(QWidget *form, const QStringList &names)
 {
     QStringList seen;
@@ -116,9 +117,6 @@ inline QStringList tabCycle(QWidget *form, const QStringList &names)
         if (names.contains(w->objectName()) && !seen.contains(w->objectName()))
             seen << w->objectName();
     }
-    const int first = seen.indexOf(names.value(0));
-    if (first > 0)
-        seen = seen.mid(first) + seen.mid(0, first);
     return seen;
 }
 

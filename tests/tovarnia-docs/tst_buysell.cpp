@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 // The goods receipt and sale views on a warehouse with documents.
@@ -160,7 +161,20 @@ void TestBuySell::window()
         QVERIFY2(f->findChild<TDataSource *>(QLatin1String(name)), name);
     for (const char *name : {"DBEdit1", "DBEdit2"})
         QVERIFY2(f->findChild<TDBEdit *>(QLatin1String(name)), name);
-    QVERIFY(f->findChild<TDBNavigator *>(QStringLiteral("DBNavigator1")));
+    auto *nav = f->findChild<TDBNavigator *>(QStringLiteral("DBNavigator1"));
+    QVERIFY(nav);
+    QVERIFY(nav->Flat());
+    QCOMPARE(nav->VisibleButtons(), TDBNavigator::allButtons());
+
+    // Joins and sums: read-only; the sale lines hold changes in a cache that changes nothing.
+    auto *lines = f->findChild<TQuery *>(QStringLiteral("Query1"));
+    QVERIFY(!lines->CanModify());
+    QCOMPARE(lines->CachedUpdates(), which == QLatin1String("sell"));
+    for (auto b : {TDBNavigator::nbInsert, TDBNavigator::nbDelete, TDBNavigator::nbEdit, TDBNavigator::nbPost,
+                   TDBNavigator::nbCancel, TDBNavigator::nbRefresh})
+        QVERIFY(!nav->button(b)->isEnabled());
+    QVERIFY(nav->button(TDBNavigator::nbNext)->isEnabled());
+    QVERIFY(!nav->button(TDBNavigator::nbPrior)->isEnabled());
 }
 
 void TestBuySell::tabOrder_data()
