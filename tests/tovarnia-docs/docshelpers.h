@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the document, statistics and contract window tests: the
+// Helpers shared by the document, statistics and contract window tests: the
 // forms made as the program's start-up makes them, a warehouse with documents
 // on several dates, and what a grid shows.
 
