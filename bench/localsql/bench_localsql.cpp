@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -109,19 +110,34 @@ qint64 oursRun(TQuery &q, const Case &c, int limit)
     return rows;
 }
 
-double best(int runs, const std::function<void()> &f, const std::function<void()> &after = {})
+struct Timing {
+    double wall = 0;   // ms, median
+    double cpu = 0;    // ms of this thread's processor time, median
+};
+
+double threadCpuMs()
 {
-    std::vector<double> t;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+Timing best(int runs, const std::function<void()> &f, const std::function<void()> &after = {})
+{
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer e;
+        const double c0 = threadCpuMs();
         e.start();
         f();
-        t.push_back(e.nsecsElapsed() / 1e6);
+        wall.push_back(e.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMs() - c0);
         if (after)
             after();
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];   // median
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 } // namespace
@@ -249,10 +265,10 @@ int main(int argc, char **argv)
     localsql::registerFunctions(raw);
     sqlite3_exec(raw, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
 
-    std::printf("%-28s %9s | %9s %9s %6s | %9s %9s %6s\n", "statement", "rows", "raw 30", "TQuery 30", "ratio", "raw all",
-                "TQuery all", "ratio");
-    std::printf("%-28s %9s | %9s %9s %6s | %9s %9s %6s\n", "", "", "ms", "ms", "", "ms", "ms", "");
-    double worstFirst = 0, worstAll = 0;
+    // Ratios are of processor time (steadier on a busy machine); wall times in ms beside them.
+    std::printf("%-28s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s\n", "statement", "rows", "raw 30", "ours 30", "cpu x",
+                "wall x", "raw all", "ours all", "cpu x", "wall x");
+    double worstFirst = 0, worstAll = 0, worstFirstWall = 0, worstAllWall = 0;
     for (const Case &c : cases) {
         if (!only.isEmpty() && only != QLatin1String(c.name))
             continue;
@@ -263,21 +279,27 @@ int main(int argc, char **argv)
         const QByteArray sql = q.translatedSql();
         // Each case lists its parameters in the order of their placeholders.
         const auto &bound = c.params;
-        qint64 rows = 0;
-        const double raw30 = best(runs * 7, [&] { rawRun(raw, sql, bound, 30); });
-        const double our30 = best(runs * 7, [&] { oursRun(q, c, 30); });
-        const double rawAll = best(runs, [&] { rows = rawRun(raw, sql, bound, -1); });
-        qint64 ourRows = 0;
-        const double ourAll = best(runs, [&] { ourRows = oursRun(q, c, -1); }, [&] { q.Close(); });
+        qint64 rows = 0, ourRows = 0;
+        const Timing raw30 = best(runs * 7, [&] { rawRun(raw, sql, bound, 30); });
+        const Timing our30 = best(runs * 7, [&] { oursRun(q, c, 30); });
+        const Timing rawAll = best(runs, [&] { rows = rawRun(raw, sql, bound, -1); });
+        const Timing ourAll = best(runs, [&] { ourRows = oursRun(q, c, -1); }, [&] { q.Close(); });
         if (ourRows != rows)
             std::printf("!! %s: TQuery read %lld rows, raw %lld\n", c.name, ourRows, rows);
-        const double r30 = raw30 > 0 ? our30 / raw30 : 0, rAll = rawAll > 0 ? ourAll / rawAll : 0;
+        auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        const double r30 = ratio(our30.cpu, raw30.cpu), rAll = ratio(ourAll.cpu, rawAll.cpu);
+        const double w30 = ratio(our30.wall, raw30.wall), wAll = ratio(ourAll.wall, rawAll.wall);
         worstFirst = std::max(worstFirst, r30);
         worstAll = std::max(worstAll, rAll);
-        std::printf("%-28s %9lld | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f\n", c.name, rows, raw30, our30, r30, rawAll, ourAll, rAll);
+        worstFirstWall = std::max(worstFirstWall, w30);
+        worstAllWall = std::max(worstAllWall, wAll);
+        std::printf("%-28s %8lld | %8.3f %8.3f %6.2f %6.2f | %8.1f %8.1f %6.2f %6.2f\n", c.name, rows, raw30.wall,
+                    our30.wall, r30, w30, rawAll.wall, ourAll.wall, rAll, wAll);
         std::fflush(stdout);
     }
-    std::printf("\nworst ratio: first 30 rows %.2f (target 1.5), whole result %.2f (target 1.3)\n", worstFirst, worstAll);
+    std::printf("\nworst ratio, processor time: first 30 rows %.2f (target 1.5), whole result %.2f (target 1.3)\n",
+                worstFirst, worstAll);
+    std::printf("worst ratio, wall time:      first 30 rows %.2f, whole result %.2f\n", worstFirstWall, worstAllWall);
     sqlite3_close(raw);
     return 0;
 }

@@ -129,20 +129,23 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
 
 QString TQuery::TextCache::text(const char *utf8, int bytes)
 {
-    if (m_off || bytes > 120)
-        return QString::fromUtf8(utf8, bytes);
+    // Short results (a screenful) are converted directly; the cache starts
+    // with the 33rd row and stops when under half of its look-ups hit.
+    constexpr int warmUp = 32;
+    constexpr int trial = 2048;
     constexpr size_t slotCount = 64;
+    if (m_off || bytes > 120 || ++m_lookups <= warmUp)
+        return QString::fromUtf8(utf8, bytes);
     if (m_slots.empty())
         m_slots.resize(slotCount);
     Slot &slot = m_slots[qHashBits(utf8, size_t(bytes)) & (slotCount - 1)];
-    ++m_lookups;
     if (slot.utf8.size() == bytes && memcmp(slot.utf8.constData(), utf8, size_t(bytes)) == 0) {
         ++m_hits;
         return slot.text;
     }
     slot.utf8 = QByteArray(utf8, bytes);
     slot.text = QString::fromUtf8(utf8, bytes);
-    if (m_lookups == 2048 && m_hits * 2 < m_lookups) {
+    if (m_lookups == warmUp + trial && m_hits * 2 < trial) {
         m_off = true;
         std::vector<Slot>().swap(m_slots);
         return QString::fromUtf8(utf8, bytes);
