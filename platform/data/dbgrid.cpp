@@ -89,6 +89,17 @@ private:
     TDBGrid *m_grid;
 };
 
+// ---------------------------------------------------------------- indicator
+
+// The row indicator column. Its width is fixed, so its size hint needs no
+// measuring of section texts (Qt's header measures up to 200 of them after
+// every fetched row).
+class TIndicatorHeader : public QHeaderView {
+public:
+    explicit TIndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return QSize(width(), defaultSectionSize()); }
+};
+
 // ---------------------------------------------------------------- columns
 
 void TDBGridColumns::Add(const QString &fieldName, const QString &title, const QStringList &pickList)
@@ -118,6 +129,7 @@ void TDBGridColumns::Clear()
 TDBGrid::TDBGrid(QWidget *parent)
     : QTableView(parent), m_model(new TDataSetModel(this)), m_columns(this)
 {
+    setVerticalHeader(new TIndicatorHeader(this));
     setItemDelegate(new TDBGridDelegate(this));
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
