@@ -122,22 +122,31 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-Timing best(int runs, const std::function<void()> &f, const std::function<void()> &after = {})
+// Runs the raw and the engine's variant in turns (which goes first
+// alternates), so that a busy machine weighs on both alike; medians.
+std::pair<Timing, Timing> compare(int runs, const std::function<void()> &raw, const std::function<void()> &ours,
+                                  const std::function<void()> &afterOurs = {})
 {
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> wall[2], cpu[2];
+    auto once = [&](int which) {
         QElapsedTimer e;
         const double c0 = threadCpuMs();
         e.start();
-        f();
-        wall.push_back(e.nsecsElapsed() / 1e6);
-        cpu.push_back(threadCpuMs() - c0);
-        if (after)
-            after();
+        (which == 0 ? raw : ours)();
+        wall[which].push_back(e.nsecsElapsed() / 1e6);
+        cpu[which].push_back(threadCpuMs() - c0);
+        if (which == 1 && afterOurs)
+            afterOurs();
+    };
+    for (int i = 0; i < runs; ++i) {
+        once(i % 2);
+        once(1 - i % 2);
     }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+    auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    return {Timing{median(wall[0]), median(cpu[0])}, Timing{median(wall[1]), median(cpu[1])}};
 }
 
 } // namespace
@@ -280,10 +289,9 @@ int main(int argc, char **argv)
         // Each case lists its parameters in the order of their placeholders.
         const auto &bound = c.params;
         qint64 rows = 0, ourRows = 0;
-        const Timing raw30 = best(runs * 7, [&] { rawRun(raw, sql, bound, 30); });
-        const Timing our30 = best(runs * 7, [&] { oursRun(q, c, 30); });
-        const Timing rawAll = best(runs, [&] { rows = rawRun(raw, sql, bound, -1); });
-        const Timing ourAll = best(runs, [&] { ourRows = oursRun(q, c, -1); }, [&] { q.Close(); });
+        const auto [raw30, our30] = compare(runs * 7, [&] { rawRun(raw, sql, bound, 30); }, [&] { oursRun(q, c, 30); });
+        const auto [rawAll, ourAll] = compare(runs, [&] { rows = rawRun(raw, sql, bound, -1); },
+                                              [&] { ourRows = oursRun(q, c, -1); }, [&] { q.Close(); });
         if (ourRows != rows)
             std::printf("!! %s: TQuery read %lld rows, raw %lld\n", c.name, ourRows, rows);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };

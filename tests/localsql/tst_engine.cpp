@@ -49,6 +49,8 @@ private slots:
 
     void likeIsCaseSensitive_data();
     void likeIsCaseSensitive();
+    void resultNames_data();
+    void resultNames();
     void readsOnlyWhatIsAsked();
     void doubleQuotesAreNeverIdentifiers();
 
@@ -226,6 +228,32 @@ void TstEngine::likeIsCaseSensitive()
     q->ParamByName("p")->SetAsString(pattern);
     q->Open();
     QCOMPARE(column(*q, "Name").size(), rows);
+}
+
+void TstEngine::resultNames_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("declared spelling, no qualifier") << "SELECT t.id, T.NAME FROM Goods T" << QStringList{"ID", "Name"};
+    QTest::newRow("third of a name") << "SELECT G.Name, K.Name, G.Name FROM Goods G, Contragent K WHERE G.ID = K.ID"
+                                     << QStringList{"Name", "Name_1", "Name_2"};
+    QTest::newRow("inner parentheses kept")
+        << "SELECT ((Q.QuantityInc-Q.QuantityRealiz))*Q.PricePurch FROM IncomeComp Q"
+        << QStringList{"(QuantityInc - QuantityRe"};
+    QTest::newRow("sum of a difference") << "SELECT SUM((QuantityInc-QuantityRealiz)) FROM IncomeComp"
+                                         << QStringList{"SUM OF  QuantityInc - Qua"};
+    QTest::newRow("blanks of the text do not count")
+        << "SELECT\r\n  PricePurch   *   2 ,  -PricePurch FROM Goods" << QStringList{"PricePurch * 2", "-PricePurch"};
+}
+
+void TstEngine::resultNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    auto q = query(QString());
+    q->SQL().SetText(sql);
+    q->Open();
+    QCOMPARE(q->FieldNames(), names);
 }
 
 void TstEngine::readsOnlyWhatIsAsked()
