@@ -362,6 +362,27 @@ bool TDBGrid::appendAtEnd()
     return true;
 }
 
+QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex cur = currentIndex();
+    const int last = m_model->columnCount() - 1;
+    if (cur.isValid() && action == QAbstractItemView::MoveNext && cur.column() == last) {
+        if (cur.row() + 1 < m_model->dataRowCount())
+            return m_model->index(cur.row() + 1, 0);
+        m_selected = 0;
+        if (appendAtEnd()) {
+            TDataSet *ds = dataSet();
+            return m_model->index(qMax(0, ds->RecNo()), 0);
+        }
+        if (cur.row() + 1 < m_model->dataRowCount())   // more rows were fetched
+            return m_model->index(cur.row() + 1, 0);
+        return m_model->index(cur.row(), 0);
+    }
+    if (cur.isValid() && action == QAbstractItemView::MovePrevious && cur.column() == 0)
+        return m_model->index(qMax(0, cur.row() - 1), last);
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

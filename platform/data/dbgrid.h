@@ -18,7 +18,8 @@
 //
 // On a live result (not ReadOnly): typing into a cell starts editing when the
 // data source's AutoEdit allows; Enter posts, Esc cancels, leaving the row
-// posts; Tab moves between cells; Down on the last row appends a row; Insert
+// posts; Tab moves between cells (past the last cell of the last row it
+// appends a row, as Down there does; it never wraps to the top); Insert
 // inserts one; Ctrl+Delete deletes the current row after a confirmation; an
 // inserted row left untouched is dropped when the focus leaves the grid.
 // Failures show the error box; a refused post keeps the row in editing.
@@ -84,6 +85,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

@@ -647,6 +647,23 @@ void TestDbCtrls::tabMovesBetweenCells()
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 0));
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.ds.posted.size(), 1);
+
+    // Past the last cell of the last row: a new row, not a jump to the top.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(2, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 2));
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);   // the untouched row is gone
+    QCOMPARE(f.grid->model()->rowCount(), 2);
+
+    Fixture ro(2);
+    QVERIFY(ro.show());
+    ro.click(1, 2);
+    QTest::keyClick(ro.grid, Qt::Key_Tab);
+    QCOMPARE(ro.grid->currentIndex(), ro.grid->model()->index(1, 0));
+    QCOMPARE(ro.ds.RecNo(), 1);
 }
 
 void TestDbCtrls::pickListEditorOffersItems()
