@@ -1,3 +1,4 @@
+#include "app/bind.h"
 #include "app/exceptions.h"
 #include "data/dbedit.h"
 #include "data/dbgrid.h"
@@ -142,6 +143,7 @@ private slots:
     void cellClick_data();
     void cellClick();
     void cellClickOnEmptyResult();
+    void boundHandlersAndDoubleClick();
     void currentRowFollowsBothWays();
     void selectedIndexScrolling();
     void navigatorEnabling_data();
@@ -308,6 +310,29 @@ void TestDbCtrls::cellClickOnEmptyResult()
     f.click(0, 2);
     QCOMPARE(numbers, QStringList{QString()});
     QCOMPARE(f.grid->SelectedIndex(), 2);
+}
+
+namespace {
+struct Handlers : QObject {
+    void DBGrid1CellClick(QObject *sender) { clicks << sender; }
+    void DBGrid1DblClick(QObject *) { ++doubles; }
+    QList<QObject *> clicks;
+    int doubles = 0;
+};
+} // namespace
+
+void TestDbCtrls::boundHandlersAndDoubleClick()
+{
+    Fixture f(5);
+    QVERIFY(f.show());
+    Handlers h;
+    app::bind(f.grid, &TDBGrid::cellClick, &h, &Handlers::DBGrid1CellClick);
+    app::bind(f.grid, &TDBGrid::dblClick, &h, &Handlers::DBGrid1DblClick);
+    f.click(2, 1);   // the first half of a double click
+    QTest::mouseDClick(f.grid->viewport(), Qt::LeftButton, {}, f.cell(2, 1));
+    QCOMPARE(h.doubles, 1);
+    QCOMPARE(h.clicks, QList<QObject *>{f.grid});
+    QCOMPARE(f.ds.RecNo(), 2);
 }
 
 void TestDbCtrls::currentRowFollowsBothWays()
