@@ -1,4 +1,6 @@
 // bench_goods_keystroke [--goods N] [--keys N] [--db PATH]
+// Environment: BENCH_WORDS="w1 w2" (the words typed and erased), BENCH_VERBOSE
+// (one line per key), BENCH_NO_FLOOR, BENCH_COMMON_ONLY (for profiling).
 //
 // With "Назва:" ticked, each keystroke in the nomenclature window's name edit
 // closes, rebuilds, opens and refreshes its query; the time runs until the
@@ -220,8 +222,9 @@ int main(int argc, char **argv)
             if (!qEnvironmentVariableIsSet("BENCH_NO_FLOOR"))
                 base.ms.push_back(floor.run(f_Goods->Query1->translatedSql(), f_Goods->Query1->Params()));
             if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-                std::printf("  key %zu \"%s\": %d rows read, %.3f ms\n", i, qPrintable(f_Goods->Edit1->text()),
-                            f_Goods->Query1->rowCount(), form.ms.back());
+                std::printf("  key %zu \"%s\": %d rows read, %.3f ms, floor %.3f ms\n", i,
+                            qPrintable(f_Goods->Edit1->text()), f_Goods->Query1->rowCount(), form.ms.back(),
+                            base.ms.empty() ? 0.0 : base.ms.back());
             if (memory && i == 19)
                 warm = residentKiB();
             if (memory && (i + 1) % 50 == 0)
@@ -231,17 +234,27 @@ int main(int argc, char **argv)
     };
     auto report = [](const char *title, const Stats &form, const Stats &base) {
         std::printf("%s: keystroke median %.3f ms, p90 %.3f ms, mean %.3f ms | SQLite first 30 rows median %.3f ms, "
-                    "p90 %.3f ms, mean %.3f ms | ratio of medians %.2f\n",
+                    "p90 %.3f ms, mean %.3f ms | ratio of medians %.2f, of means %.2f\n",
                     title, form.median(), form.p90(), form.mean(), base.median(), base.p90(), base.mean(),
-                    base.median() > 0 ? form.median() / base.median() : 0.0);
+                    base.median() > 0 ? form.median() / base.median() : 0.0,
+                    base.mean() > 0 ? form.mean() / base.mean() : 0.0);
+        // Per keystroke, split by how long the statement itself takes to its first rows.
+        Stats quick, slow;
+        for (size_t i = 0; i < base.ms.size() && i < form.ms.size(); ++i)
+            (base.ms[i] < 10 ? quick : slow).ms.push_back(form.ms[i] / base.ms[i]);
+        std::printf("  per-key ratio: median %.2f over %zu keys whose statement takes < 10 ms, median %.2f over %zu "
+                    "keys whose statement takes >= 10 ms\n",
+                    quick.median(), quick.ms.size(), slow.median(), slow.ms.size());
     };
 
     std::printf("statement: %s\n", f_Goods->Query1->translatedSql().constData());
     {
         Stats form, base;
-        measure(script({QStringLiteral("сік"), QStringLiteral("молоко"), QStringLiteral("тм"), QStringLiteral("крупа"),
-                        QStringLiteral("вода")},
-                       keys),
+        const QStringList words = qEnvironmentVariableIsSet("BENCH_WORDS")
+                                      ? qEnvironmentVariable("BENCH_WORDS").split(QLatin1Char(' '))
+                                      : QStringList({QStringLiteral("сік"), QStringLiteral("молоко"), QStringLiteral("тм"),
+                                                     QStringLiteral("крупа"), QStringLiteral("вода")});
+        measure(script(words, keys),
                 form, base, true);
         report("common words", form, base);
         std::printf("  of which: close, rebuild, open, refresh %.3f ms; events until the grid is painted %.3f ms, of them the grid's paint %.3f ms (medians)\n",
@@ -249,7 +262,7 @@ int main(int argc, char **argv)
         for (Stats &p : parts)
             p.ms.clear();
     }
-    {
+    if (!qEnvironmentVariableIsSet("BENCH_COMMON_ONLY")) {
         // Texts that few names hold: the engine reads most of the table before its first row.
         Stats form, base;
         measure(script({QStringLiteral("арт. 99"), QStringLiteral("zzz")}, 40), form, base, false);

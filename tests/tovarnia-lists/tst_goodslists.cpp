@@ -181,6 +181,8 @@ void TestGoodsLists::unfilteredAfterCreation()
         QCOMPARE(q->DatabaseName(), QStringLiteral("zapasy"));
         QVERIFY(q->Active());
         QVERIFY(!q->CanModify());
+        QVERIFY(!q->RequestLive());
+        QVERIFY(q->ParamCheck());
         QCOMPARE(q->RecNo(), 0);
     }
     QCOMPARE(f_Goods->Query2->SQL().lines(), QStringList({"SELECT DISTINCT GoodGroups.TypeName FROM GoodGroups"}));
