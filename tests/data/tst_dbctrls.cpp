@@ -165,6 +165,7 @@ private slots:
     void dbEditFollowsCurrentRow();
     void dbEditReadOnlyIgnoresTyping();
     void dbEditPostsOnLeaving();
+    void dbEditBadTextStopsThePost();
 };
 
 void TestDbCtrls::lazyFetch()
@@ -770,6 +771,21 @@ void TestDbCtrls::dbEditPostsOnLeaving()
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.ds.posted.size(), 1);
     QCOMPARE(f.grid->model()->index(0, 1).data().toString(), QStringLiteral("Renamed"));
+}
+
+void TestDbCtrls::dbEditBadTextStopsThePost()
+{
+    Fixture f(3, true);
+    f.edit->SetDataField(QStringLiteral("ID"));
+    QVERIFY(f.show());
+    f.edit->setFocus();
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("abc"));
+    QTest::mouseClick(f.nav->button(TDBNavigator::nbPost), Qt::LeftButton);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: 'abc' is not a valid integer value.")});
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QVERIFY(f.ds.posted.isEmpty());
+    QCOMPARE(f.edit->text(), QStringLiteral("abc"));
 }
 
 QTEST_MAIN(TestDbCtrls)
