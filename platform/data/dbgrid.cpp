@@ -521,7 +521,7 @@ void TDBGrid::restoreWidths()
             switch (f->DataType()) {
             case TFieldType::String:
             case TFieldType::Unknown:
-                chars = f->Size() > 0 ? qMin(f->Size(), 64) : 20;
+                chars = f->Size() > 0 ? qMin(f->Size(), 30) : 20;
                 break;
             case TFieldType::DateTime:
                 chars = 19;
