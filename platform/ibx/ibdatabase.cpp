@@ -5,6 +5,39 @@
 
 #include <ibase.h>
 
+#include <csignal>
+
+namespace {
+
+bool hasDefaultAction(int sig)
+{
+    struct sigaction sa {};
+    return sigaction(sig, nullptr, &sa) == 0 && !(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_DFL;
+}
+
+// The client library takes over SIGINT and SIGTERM at its first attachment
+// and then only shuts its connections down: the process would run on. Where
+// the program had left the default action, it is put back, so that such a
+// signal ends the process as it does any other (the database stays sound, as
+// after any crash).
+class SignalGuard {
+public:
+    SignalGuard() : m_int(hasDefaultAction(SIGINT)), m_term(hasDefaultAction(SIGTERM)) {}
+    ~SignalGuard()
+    {
+        if (m_int && !hasDefaultAction(SIGINT))
+            std::signal(SIGINT, SIG_DFL);
+        if (m_term && !hasDefaultAction(SIGTERM))
+            std::signal(SIGTERM, SIG_DFL);
+    }
+
+private:
+    bool m_int;
+    bool m_term;
+};
+
+} // namespace
+
 EIBInterBaseError::EIBInterBaseError(QString message, QVector<qint64> gdsCodes, int sqlCode)
     : EDatabaseError(std::move(message)), m_codes(std::move(gdsCodes)), m_sqlCode(sqlCode)
 {
@@ -105,6 +138,7 @@ void TIBDatabase::Open()
     const QByteArray file = m_databaseName.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
+    const SignalGuard keepDefaultSignals;
     if (isc_attach_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData())) {
         if (db) {
             ISC_STATUS_ARRAY ignored;

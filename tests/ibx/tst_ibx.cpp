@@ -7,7 +7,12 @@
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -467,6 +472,16 @@ private slots:
         QVERIFY(!c.db.Connected());
     }
 
+    void terminationSignalStillEndsTheProcess()
+    {
+        // A child opens the database and gets SIGTERM, as a program does at logout.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-then-sigterm"), m_path});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);   // ended by the signal
+        QVERIFY2(child.readAllStandardOutput().contains("attached"), "the child did not connect");
+    }
+
     // --- a server on loopback
 
     void serverConnectsAndRefusesAWrongPassword()
@@ -543,5 +558,26 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIbx)
+// Child of terminationSignalStillEndsTheProcess: survives SIGTERM only when the
+// client library's handler is left in place.
+static int openThenSigterm(const char *path)
+{
+    std::signal(SIGTERM, SIG_DFL);
+    Conn c(QString::fromLocal8Bit(path), QString());
+    c.db.Open();
+    std::printf("attached\n");
+    std::fflush(stdout);
+    std::raise(SIGTERM);
+    ::sleep(3);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--open-then-sigterm") == 0)
+        return openThenSigterm(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestIbx test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ibx.moc"
