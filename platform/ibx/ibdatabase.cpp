@@ -6,6 +6,7 @@
 #include <ibase.h>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -153,7 +154,7 @@ void TIBDatabase::Close()
 {
     if (!Connected())
         return;
-    std::unique_ptr<Exception> first;
+    std::optional<EIBInterBaseError> first;
     for (const QPointer<TIBTransaction> &t : QVector<QPointer<TIBTransaction>>(m_transactions)) {
         if (!t || !t->InTransaction())
             continue;
@@ -161,7 +162,7 @@ void TIBDatabase::Close()
             t->endAfterDatabaseLoss();
         } catch (const EIBInterBaseError &e) {
             if (!first && !ibx::isConnectionLost(e))
-                first = std::make_unique<EIBInterBaseError>(e);
+                first = e;
         }
     }
     ISC_STATUS_ARRAY status;
@@ -171,10 +172,10 @@ void TIBDatabase::Close()
     if (failed) {
         const EIBInterBaseError e = ibx::makeError(status, m_codec.get(), paramValue(QStringLiteral("password")));
         if (!first && !ibx::isConnectionLost(e))
-            first = std::make_unique<EIBInterBaseError>(e);
+            first = e;
     }
     if (first)
-        throw EIBInterBaseError(*static_cast<EIBInterBaseError *>(first.get()));
+        throw *first;
 }
 
 void TIBDatabase::addTransaction(TIBTransaction *t)
@@ -263,7 +264,7 @@ void TIBTransaction::Commit()
     closeQueries();
     ISC_STATUS_ARRAY status;
     if (isc_commit_transaction(status, &m_handle))
-        m_database->raiseError(status);
+        fail(status);
     m_handle = 0;
 }
 
@@ -273,7 +274,7 @@ void TIBTransaction::CommitRetaining()
         throw EDatabaseError(objectName() + QStringLiteral(": Transaction is not active"));
     ISC_STATUS_ARRAY status;
     if (isc_commit_retaining(status, &m_handle))
-        m_database->raiseError(status);
+        fail(status);
 }
 
 void TIBTransaction::Rollback()
@@ -283,8 +284,20 @@ void TIBTransaction::Rollback()
     closeQueries();
     ISC_STATUS_ARRAY status;
     if (isc_rollback_transaction(status, &m_handle))
-        m_database->raiseError(status);
+        fail(status);
     m_handle = 0;
+}
+
+void TIBTransaction::fail(const void *status)
+{
+    try {
+        m_database->raiseError(status);
+    } catch (const EIBInterBaseError &e) {
+        // With the connection gone the transaction is gone too.
+        if (ibx::isConnectionLost(e))
+            m_handle = 0;
+        throw;
+    }
 }
 
 void TIBTransaction::endAfterDatabaseLoss()

@@ -119,6 +119,7 @@ private:
     friend class TIBDatabase;
     void checkDatabase() const;
     void closeQueries();
+    [[noreturn]] void fail(const void *statusVector);
     void endAfterDatabaseLoss();   // the connection is going: roll back, keep no handle
 
     QPointer<TIBDatabase> m_database;

@@ -538,6 +538,9 @@ private slots:
             QVERIFY(!e.message().contains(serverPassword()));
         }
         QVERIFY(!c.q.Active());
+        // The transaction went with the connection.
+        QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, c.tr.CommitRetaining());
+        QVERIFY(!c.tr.InTransaction());
         c.db.Close();   // releases what is left without a further error
         QVERIFY(!c.db.Connected());
         QVERIFY(!c.tr.InTransaction());
