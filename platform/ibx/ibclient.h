@@ -1,6 +1,6 @@
 #pragma once
-// Internal pieces of the Firebird components: text conversion for the wire,
-// parameter blocks, status vectors and statement handles.
+// Internals of the Firebird components: text conversion for the wire,
+// parameter blocks, errors from status vectors, creating a database file.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
