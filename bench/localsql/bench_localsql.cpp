@@ -1,4 +1,4 @@
-// bench_localsql [--db PATH] [--runs N] [--only NAME]
+// bench_localsql [--db PATH] [--runs N] [--only NAME] [--raw-cache]
 // Every window statement of the warehouse client through TQuery against the
 // same SQLite SQL stepped straight through the C API on the same file:
 // open + first 30 rows, and the whole result. Then the memory of the
@@ -157,16 +157,19 @@ int main(int argc, char **argv)
     QString dbPath;
     int runs = 3;
     QString only;
+    bool rawLikeEngine = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--db") && i + 1 < argc)
             dbPath = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--raw-cache"))
+            rawLikeEngine = true;
         else if (a == QLatin1String("--only") && i + 1 < argc)
             only = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--runs") && i + 1 < argc)
             runs = qMax(1, QString::fromLocal8Bit(argv[++i]).toInt());
         else {
-            std::fprintf(stderr, "usage: bench_localsql [--db PATH] [--runs N] [--only NAME]\n");
+            std::fprintf(stderr, "usage: bench_localsql [--db PATH] [--runs N] [--only NAME] [--raw-cache]\n");
             return 2;
         }
     }
@@ -273,6 +276,10 @@ int main(int argc, char **argv)
     // The same functions as the engine's connection, so both give the same rows.
     localsql::registerFunctions(raw);
     sqlite3_exec(raw, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    // --raw-cache: the raw connection gets the engine's page cache too.
+    if (rawLikeEngine)
+        sqlite3_exec(raw, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    std::printf("raw connection: %s page cache\n", rawLikeEngine ? "the engine's 32 MB" : "SQLite's default 2 MB");
 
     // Ratios are of processor time (steadier on a busy machine); wall times in ms beside them.
     std::printf("%-28s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s\n", "statement", "rows", "raw 30", "ours 30", "cpu x",

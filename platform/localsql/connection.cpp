@@ -228,6 +228,9 @@ std::shared_ptr<Connection> Connection::open(const QString &file)
     sqlite3_busy_timeout(db, 2000);
     registerFunctions(db);
     conn->exec("PRAGMA case_sensitive_like = ON");
+    // 32 MB of page cache (SQLite's default is 2 MB): the joins of the
+    // windows look rows up all over the goods and receipt tables.
+    conn->exec("PRAGMA cache_size = -32768");
     // A file that is not a database fails here rather than at the first query.
     conn->exec("SELECT count(*) FROM sqlite_schema");
     map.insert(path, conn);
