@@ -129,8 +129,24 @@ void registerFunctions(sqlite3 *db)
 
 Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
 
+void Connection::checkSchema()
+{
+    if (!m_schemaVersion)
+        m_schemaVersion = Statement(m_db, "PRAGMA schema_version");
+    long long version = -1;
+    if (sqlite3_step(m_schemaVersion.get()) == SQLITE_ROW)
+        version = sqlite3_column_int64(m_schemaVersion.get(), 0);
+    sqlite3_reset(m_schemaVersion.get());
+    if (version != m_knownSchema) {
+        m_tables.clear();
+        m_translations.clear();
+        m_knownSchema = version;
+    }
+}
+
 Connection::~Connection()
 {
+    m_schemaVersion = Statement();
     m_statements.clear();   // finalized before the connection closes
     sqlite3_close_v2(m_db);
 }

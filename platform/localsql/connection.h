@@ -62,6 +62,10 @@ public:
     sqlite3 *handle() const { return m_db; }
     const QString &path() const { return m_path; }
 
+    // Forgets the tables and translations it knows when the schema changed
+    // since the last call (a table made or altered, by this or another process).
+    void checkSchema();
+
     // Table columns from the schema; nullptr when there is no such table.
     const TableInfo *table(const QString &name);
 
@@ -85,6 +89,8 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // by lower-case name
     QHash<QByteArray, std::shared_ptr<Statement>> m_statements;
     QHash<QString, std::shared_ptr<const Translation>> m_translations;
+    Statement m_schemaVersion;
+    long long m_knownSchema = -1;
 };
 
 // Registers the engine's functions on a connection: lower() on Unicode case mapping.

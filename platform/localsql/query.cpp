@@ -204,6 +204,7 @@ QVector<TFieldDef> TQuery::openCursor()
         fail(QStringLiteral("No database alias given (DatabaseName is empty)"));
     try {
         m_conn = Connection::forAlias(m_databaseName);
+        m_conn->checkSchema();
         // A statement run before on this connection is not parsed again;
         // date texts read by the short-date format belong to the key.
         const QString text = m_sql.Text();

@@ -53,6 +53,7 @@ private slots:
     void resultNames();
     void readsOnlyWhatIsAsked();
     void doubleQuotesAreNeverIdentifiers();
+    void schemaChangesAreSeen();
 
     void liveEditInsertDelete();
     void refusedPostStaysInEditing();
@@ -283,6 +284,20 @@ void TstEngine::doubleQuotesAreNeverIdentifiers()
     q->Open();
     QVERIFY(q->Eof());
     QVERIFY(q->translatedSql().contains("'Name'"));
+}
+
+void TstEngine::schemaChangesAreSeen()
+{
+    auto q = query(QStringLiteral("SELECT Name FROM Goods WHERE ID = 101"));
+    q->Open();
+    q->Close();
+    // Another connection adds a column; the next statement may name it.
+    m_db->exec("ALTER TABLE Goods ADD COLUMN Barcode VARCHAR(13)");
+    m_db->exec("UPDATE Goods SET Barcode = '4820000000012' WHERE ID = 101");
+    q->SQL().SetText("SELECT Name, Barcode FROM Goods WHERE ID = 101");
+    q->Open();
+    QCOMPARE(q->FieldByName("Barcode")->AsString(), QStringLiteral("4820000000012"));
+    QCOMPARE(q->FieldByName("Barcode")->Size(), 13);
 }
 
 void TstEngine::liveEditInsertDelete()
