@@ -72,7 +72,7 @@ Tf_Sell::Tf_Sell(QWidget *parent) : TForm(parent)
 
     app::bind(butt_Store, &QPushButton::clicked, this, &Tf_Sell::butt_StoreClick);
     app::bind(butt_Exit, &QPushButton::clicked, this, &Tf_Sell::butt_ExitClick);
-    app::bind(ComboBox1, &QComboBox::activated, this, &Tf_Sell::ComboBox1Select);
+    app::bind(ComboBox1, &TComboBox::selected, this, &Tf_Sell::ComboBox1Select);
     app::bind(CheckBox1, &QCheckBox::clicked, this, &Tf_Sell::CheckBox1Click);
 }
 

@@ -61,7 +61,7 @@ Tf_Goods::Tf_Goods(QWidget *parent) : TForm(parent)
 
     app::bind(cb_Group, &QCheckBox::clicked, this, &Tf_Goods::cb_GroupClick);
     app::bind(cb_Name, &QCheckBox::clicked, this, &Tf_Goods::cb_NameClick);
-    app::bind(ComboBox1, &QComboBox::activated, this, &Tf_Goods::ComboBox1Select);
+    app::bind(ComboBox1, &TComboBox::selected, this, &Tf_Goods::ComboBox1Select);
     app::bind(Edit1, &QLineEdit::textChanged, this, &Tf_Goods::Edit1Change);
     app::bind(butt_Groups, &QPushButton::clicked, this, &Tf_Goods::butt_GroupsClick);
     app::bind(butt_AvailGoods, &QPushButton::clicked, this, &Tf_Goods::butt_AvailGoodsClick);

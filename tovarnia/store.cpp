@@ -64,7 +64,7 @@ Tf_Store::Tf_Store(QWidget *parent) : TForm(parent)
 
     app::bind(cb_Group, &QCheckBox::clicked, this, &Tf_Store::cb_GroupClick);
     app::bind(cb_Name, &QCheckBox::clicked, this, &Tf_Store::cb_NameClick);
-    app::bind(ComboBox1, &QComboBox::activated, this, &Tf_Store::ComboBox1Select);
+    app::bind(ComboBox1, &TComboBox::selected, this, &Tf_Store::ComboBox1Select);
     app::bind(Edit1, &QLineEdit::textChanged, this, &Tf_Store::Edit1Change);
     app::bind(butt_Groups, &QPushButton::clicked, this, &Tf_Store::butt_GroupsClick);
     app::bind(butt_Goods, &QPushButton::clicked, this, &Tf_Store::butt_GoodsClick);

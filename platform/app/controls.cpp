@@ -2,6 +2,8 @@
 
 #include "app/formatsettings.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -62,4 +64,23 @@ void TDateTimePicker::setDateTimeValue(const QDateTime &value)
 {
     m_time = value.time();
     setDate(value.date());
+}
+
+TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->installEventFilter(this);
+    connect(this, &QComboBox::activated, this, &TComboBox::selected);
+}
+
+bool TComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt's editable box treats Enter on a text equal to an item as a pick.
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGroupBox>
@@ -44,4 +45,19 @@ public:
 
 private:
     QTime m_time;
+};
+
+// A drop-down list with an editable text. selected() comes only when the user
+// picks an item (from the list or with the arrow keys), after its text is in
+// the box; typing, and Enter on typed text, raise nothing.
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget *parent = nullptr);
+
+signals:
+    void selected();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -6,6 +6,7 @@
 #include "recordingmessages.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -62,6 +63,7 @@ private slots:
     void shortDateFormat();
     void radioGroupRaisesOnlyOnUserPick();
     void pickerKeepsTimeOfDay();
+    void comboSelectsOnlyOnPick();
     void jpegDecodes();
 };
 
@@ -254,6 +256,23 @@ void TestApp::pickerKeepsTimeOfDay()
     picker.setDateOnly(QDate(2026, 1, 2));
     QCOMPARE(picker.dateTimeValue(), QDateTime(QDate(2026, 1, 2), QTime(18, 24, 38)));
     app::FormatSettings::load(QLocale::c());
+}
+
+void TestApp::comboSelectsOnlyOnPick()
+{
+    TComboBox box;
+    box.addItems({QStringLiteral("Молочні"), QStringLiteral("Крупи")});
+    box.setCurrentIndex(-1);
+    int picks = 0;
+    QObject::connect(&box, &TComboBox::selected, [&] { ++picks; });
+    box.show();
+    box.setFocus();
+    box.lineEdit()->setText(QStringLiteral("Крупи"));
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);   // typed text, even an item's, is no pick
+    QCOMPARE(picks, 0);
+    QCOMPARE(box.currentText(), QStringLiteral("Крупи"));
+    emit box.activated(0);                               // a pick from the list
+    QCOMPARE(picks, 1);
 }
 
 void TestApp::jpegDecodes()
