@@ -297,6 +297,8 @@ void TDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
 {
     const bool submit = hint == QAbstractItemDelegate::SubmitModelCache;
     const bool revert = hint == QAbstractItemDelegate::RevertModelCache;
+    if (editor == m_editor)
+        m_editor = nullptr;   // its text is committed; a post needs nothing more from it
     QTableView::closeEditor(editor, submit || revert ? QAbstractItemDelegate::NoHint : hint);
     if (m_moving)
         return;
