@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -260,6 +261,12 @@ void TestBuySell::counterpartyList()
     std::sort(names.begin(), names.end());
     QCOMPARE(items, names);
     QCOMPARE(combo->currentText(), QString());
+
+    // A name typed and confirmed with Enter is not added to the list.
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Nova"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->count(), names.size());
+    combo->setEditText(QString());
 
     // The list query stays open at its end with the single-line statement.
     auto *q = f->findChild<TQuery *>(which == QLatin1String("buy") ? QStringLiteral("Query2") : QStringLiteral("Query3"));
