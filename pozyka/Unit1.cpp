@@ -39,6 +39,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     Q_INIT_RESOURCE(pozyka);
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+    setPosition(TPosition::Designed, QPoint(120, 80));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@ TForm4::TForm4(QWidget *parent) : TForm(parent)
     Q_INIT_RESOURCE(pozyka);
     setupUi(this);
     setObjectName(QStringLiteral("Form4"));
+    setPosition(TPosition::Designed, QPoint(360, 260));
     // The paper texture lies under every other control and is cut off at the window's edges.
     Image2->setPixmap(QPixmap(QStringLiteral(":/pozyka/images/paper.png")));
     Image2->resize(Image2->pixmap().size());
