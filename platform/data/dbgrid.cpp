@@ -171,7 +171,11 @@ TDBGrid::TDBGrid(QWidget *parent)
     syncFromDataSet();
 }
 
-TDBGrid::~TDBGrid() = default;
+TDBGrid::~TDBGrid()
+{
+    // Focus moves while the widget parts below this class are torn down.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TDBGrid::SetDataSource(TDataSource *source)
 {
