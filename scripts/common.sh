@@ -10,7 +10,6 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libjpeg62-turbo-dev
   firebird-dev libfbclient2 firebird3.0-server firebird3.0-utils
-  xvfb xauth
 )
 
 as_root() {
