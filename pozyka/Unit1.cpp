@@ -26,14 +26,6 @@ void applyLoanSettings(TIBDatabase *database)
                                      QStringLiteral("lc_ctype=WIN1251")};
 }
 
-void hideWindow(QWidget *window)
-{
-    window->setVisible(false);
-    TApplication *application = TApplication::instance();
-    if (application && application->mainForm() && application->mainForm()->isHidden())
-        application->quitIfNoWindowVisible();
-}
-
 TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
     Q_INIT_RESOURCE(pozyka);
@@ -135,7 +127,7 @@ void TForm1::N11Click(QObject *)
 
 void TForm1::N12Click(QObject *)
 {
-    hideWindow(Form1);
+    Form1->setVisible(false);
 }
 
 void TForm1::DBGrid1CellClick(int)

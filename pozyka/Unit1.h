@@ -17,10 +17,6 @@ extern const char *const contractListStatement;
 // settings may fail (EDatabaseError); forms apply them while they load.
 void applyLoanSettings(TIBDatabase *database);
 
-// Hides a window of the program; once the main window is hidden too, the
-// program ends when none of its windows is left on the screen.
-void hideWindow(QWidget *window);
-
 // The main window: the contract list, the guarantor and payment of the
 // clicked contract, the bank logos.
 class TForm1 : public TForm, public Ui::TForm1 {

@@ -219,7 +219,7 @@ void TForm2::Button1Click(QObject *)
     Form1->IBQuery1->SQL().Add(QString::fromLatin1(contractListStatement));
     Form1->IBQuery1->Open();
 
-    hideWindow(Form2);
+    Form2->setVisible(false);
 }
 
 void TForm2::Button2Click(QObject *)
@@ -251,5 +251,5 @@ void TForm2::Button3Click(QObject *)
     bindText(IBQuery1, "tel", Edit14->text());
     IBQuery1->Open();
     IBTransaction1->CommitRetaining();
-    hideWindow(this);
+    setVisible(false);
 }

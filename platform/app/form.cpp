@@ -4,6 +4,7 @@
 #include "app/bind.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -96,8 +97,17 @@ void TForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();   // hides; the window and its state live on
-    // With the main window already hidden, the last window to go ends the program.
-    if (a && a->mainForm() && !a->mainForm()->isVisible())
+}
+
+void TForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // With the main window hidden, the last window to go ends the program,
+    // whether it was closed or hidden by a command.
+    TApplication *a = TApplication::instance();
+    if (a && a->mainForm() && a->mainForm()->isHidden())
         QTimer::singleShot(0, [] {
             if (TApplication *app = TApplication::instance())
                 app->quitIfNoWindowVisible();

@@ -59,6 +59,7 @@ private slots:
     void startupStopsAtLoadFailure();
     void creationHandlerFailureDoesNotStopStartup();
     void windowRule();
+    void lastWindowEndsProgramOnceMainIsHidden();
     void shortDateFormat_data();
     void shortDateFormat();
     void radioGroupRaisesOnlyOnUserPick();
@@ -201,6 +202,35 @@ void TestApp::windowRule()
     QCOMPARE(edit->text(), QStringLiteral("kept"));
 
     mainForm->closeForm();   // ends the program even with another window open
+    QVERIFY(application.terminated());
+}
+
+void TestApp::lastWindowEndsProgramOnceMainIsHidden()
+{
+    int argc = 1;
+    char name[] = "tst_app";
+    char *argv[] = {name, nullptr};
+    FormA *mainForm = nullptr;
+    FormA *first = nullptr;
+    FormA *second = nullptr;
+    TApplication application(argc, argv);
+    application.createForm(mainForm);
+    application.createForm(first);
+    application.createForm(second);
+    mainForm->show();
+    first->showForm();
+    second->showForm();
+
+    first->hide();   // the main window is visible: nothing ends
+    QCoreApplication::processEvents();
+    QVERIFY(!application.terminated());
+
+    mainForm->hide();
+    QCoreApplication::processEvents();
+    QVERIFY(!application.terminated());   // another window is still open
+
+    second->setVisible(false);   // hidden by a command, not closed
+    QCoreApplication::processEvents();
     QVERIFY(application.terminated());
 }
 
