@@ -66,6 +66,11 @@ private slots:
     void pickerKeepsTimeOfDay();
     void comboSelectsOnlyOnPick();
     void jpegDecodes();
+
+private:
+    int m_argc = 1;
+    char m_name[8] = "tst_app";
+    char *m_argv[2] = {m_name, nullptr};
 };
 
 void TestApp::fullStop_data()
@@ -129,14 +134,11 @@ void TestApp::boundHandlerGetsSender()
 void TestApp::startupStopsAtLoadFailure()
 {
     RecordingMessages boxes;
-    int argc = 1;
-    char name[] = "tst_app";
-    char *argv[] = {name, nullptr};
     FormA *first = nullptr;
     FormC *failing = nullptr;
     FormA *later = nullptr;
     {
-        TApplication application(argc, argv);
+        TApplication application(m_argc, m_argv);
         application.createForm(first);
         application.createForm(failing);
         application.createForm(later);
@@ -156,13 +158,10 @@ void TestApp::startupStopsAtLoadFailure()
 void TestApp::creationHandlerFailureDoesNotStopStartup()
 {
     RecordingMessages boxes;
-    int argc = 1;
-    char name[] = "tst_app";
-    char *argv[] = {name, nullptr};
     FormA *first = nullptr;
     FormB *second = nullptr;
     FormA *third = nullptr;
-    TApplication application(argc, argv);
+    TApplication application(m_argc, m_argv);
     application.createForm(first);
     application.createForm(second);
     application.createForm(third);
@@ -179,12 +178,9 @@ void TestApp::creationHandlerFailureDoesNotStopStartup()
 
 void TestApp::windowRule()
 {
-    int argc = 1;
-    char name[] = "tst_app";
-    char *argv[] = {name, nullptr};
     FormA *mainForm = nullptr;
     FormA *other = nullptr;
-    TApplication application(argc, argv);
+    TApplication application(m_argc, m_argv);
     application.createForm(mainForm);
     application.createForm(other);
     mainForm->show();
@@ -207,13 +203,10 @@ void TestApp::windowRule()
 
 void TestApp::lastWindowEndsProgramOnceMainIsHidden()
 {
-    int argc = 1;
-    char name[] = "tst_app";
-    char *argv[] = {name, nullptr};
     FormA *mainForm = nullptr;
     FormA *first = nullptr;
     FormA *second = nullptr;
-    TApplication application(argc, argv);
+    TApplication application(m_argc, m_argv);
     application.createForm(mainForm);
     application.createForm(first);
     application.createForm(second);
