@@ -1,5 +1,6 @@
 #include "data/dataset.h"
 
+#include "app/convert.h"
 #include "app/exceptions.h"
 #include "app/formatsettings.h"
 
@@ -67,31 +68,14 @@ QVariant TField::valueFromText(const QString &text) const
         if (m_def.size > 0 && text.size() > m_def.size)
             return text.left(m_def.size);
         return text;
-    case TFieldType::Integer: {
+    case TFieldType::Integer:
         if (text.isEmpty())
             return QVariant();
-        bool ok = false;
-        const qlonglong v = text.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-        return v;
-    }
-    case TFieldType::Float: {
+        return qlonglong(StrToInt(text));
+    case TFieldType::Float:
         if (text.isEmpty())
             return QVariant();
-        QString t = text.trimmed();
-        const QChar dec = FormatSettings::decimalSeparator();
-        if (dec != QLatin1Char('.')) {
-            if (t.contains(QLatin1Char('.')))
-                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-            t.replace(dec, QLatin1Char('.'));
-        }
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        return v;
-    }
+        return double(StrToFloat(text));
     case TFieldType::Date: {
         if (text.trimmed().isEmpty())
             return QVariant();
