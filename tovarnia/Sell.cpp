@@ -79,23 +79,12 @@ Tf_Sell::Tf_Sell(QWidget *parent) : TForm(parent)
 void Tf_Sell::FormCreate(QObject *)
 {
     const QSignalBlocker blocker(ComboBox1);
-    // Appending to an empty list makes its first item current; the box's text
-    // stays as it was, also when the statement fails part way.
-    const struct KeepText {
-        QComboBox *box;
-        QString text;
-        ~KeepText()
-        {
-            box->setCurrentIndex(-1);
-            box->setEditText(text);
-        }
-    } keep{ComboBox1, ComboBox1->currentText()};
     Query3->Close();
     Query3->SQL().Clear();
     Query3->SQL().Add(QStringLiteral("SELECT Name FROM Contragent WHERE ContrType=\"Клієнт\""));
     Query3->Open();
     while (!Query3->Eof()) {
-        ComboBox1->addItem(Query3->FieldByName(QStringLiteral("Name"))->AsString());
+        ComboBox1->appendItem(Query3->FieldByName(QStringLiteral("Name"))->AsString());
         Query3->Next();
     }
 }

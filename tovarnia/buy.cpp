@@ -76,23 +76,12 @@ Tf_Buy::Tf_Buy(QWidget *parent) : TForm(parent)
 void Tf_Buy::FormCreate(QObject *)
 {
     const QSignalBlocker blocker(ComboBox1);
-    // Appending to an empty list makes its first item current; the box's text
-    // stays as it was, also when the statement fails part way.
-    const struct KeepText {
-        QComboBox *box;
-        QString text;
-        ~KeepText()
-        {
-            box->setCurrentIndex(-1);
-            box->setEditText(text);
-        }
-    } keep{ComboBox1, ComboBox1->currentText()};
     Query2->Close();
     Query2->SQL().Clear();
     Query2->SQL().Add(QStringLiteral("SELECT Name FROM Contragent WHERE ContrType=\"Постач\""));
     Query2->Open();
     while (!Query2->Eof()) {
-        ComboBox1->addItem(Query2->FieldByName(QStringLiteral("Name"))->AsString());
+        ComboBox1->appendItem(Query2->FieldByName(QStringLiteral("Name"))->AsString());
         Query2->Next();
     }
 }

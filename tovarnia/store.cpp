@@ -74,22 +74,12 @@ Tf_Store::Tf_Store(QWidget *parent) : TForm(parent)
 void Tf_Store::FormCreate(QObject *)
 {
     const QSignalBlocker blocker(ComboBox1);
-    // Appending to an empty box selects its first item; the box keeps no selection and no text.
-    struct Unselect {
-        QComboBox *box;
-        ~Unselect()
-        {
-            box->setCurrentIndex(-1);
-            box->setEditText(QString());
-        }
-    } unselect{ComboBox1};
-
     Query2->Close();
     Query2->SQL().Clear();
     Query2->SQL().Add(groupNames);
     Query2->Open();
     while (!Query2->Eof()) {
-        ComboBox1->addItem(Query2->FieldByName(QStringLiteral("TypeName"))->AsString());
+        ComboBox1->appendItem(Query2->FieldByName(QStringLiteral("TypeName"))->AsString());
         Query2->Next();
     }
 }

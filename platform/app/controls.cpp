@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
@@ -72,6 +73,18 @@ TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &TComboBox::selected);
+}
+
+void TComboBox::appendItem(const QString &text)
+{
+    const int index = currentIndex();
+    const QString edit = currentText();
+    const QSignalBlocker blocker(this);
+    addItem(text);
+    if (currentIndex() != index)
+        setCurrentIndex(index);
+    if (currentText() != edit)
+        setEditText(edit);
 }
 
 bool TComboBox::eventFilter(QObject *watched, QEvent *event)

@@ -55,6 +55,10 @@ class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget *parent = nullptr);
 
+    // Appends an item; the chosen item and the box's text stay as they were
+    // (Qt would make the first item of an empty box current).
+    void appendItem(const QString &text);
+
 signals:
     void selected();
 

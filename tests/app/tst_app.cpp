@@ -284,10 +284,14 @@ void TestApp::pickerKeepsTimeOfDay()
 void TestApp::comboSelectsOnlyOnPick()
 {
     TComboBox box;
-    box.addItems({QStringLiteral("Молочні"), QStringLiteral("Крупи")});
-    box.setCurrentIndex(-1);
     int picks = 0;
     QObject::connect(&box, &TComboBox::selected, [&] { ++picks; });
+    box.appendItem(QStringLiteral("Молочні"));   // filling the list chooses nothing
+    box.appendItem(QStringLiteral("Крупи"));
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(box.currentIndex(), -1);
+    QCOMPARE(box.currentText(), QString());
+    QCOMPARE(picks, 0);
     box.show();
     box.setFocus();
     box.lineEdit()->setText(QStringLiteral("Крупи"));
