@@ -142,6 +142,8 @@ protected:
     virtual void deleteRow(int row, const QVector<QVariant> &values);
 
     QString componentName() const;
+    // A row's values as read or last posted, without the edit buffer.
+    const QVariant &storedValue(int row, int column) const { return m_rows.at(row, column); }
     void checkActive() const;
     void checkBrowse() const;
 

@@ -111,10 +111,22 @@ void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
-QHash<QString, std::weak_ptr<Connection>> &openConnections()
+QHash<QString, std::weak_ptr<Database>> &openDatabases()
 {
-    static QHash<QString, std::weak_ptr<Connection>> map;
+    static QHash<QString, std::weak_ptr<Database>> map;
     return map;
+}
+
+QString firstText(sqlite3 *db, const char *sql)
+{
+    Statement st(db, sql);
+    QString text;
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+    else if (rc != SQLITE_DONE)
+        throw EDBEngineError(QString::fromUtf8(sqlite3_errmsg(db)));
+    return text;
 }
 
 } // namespace
@@ -127,20 +139,28 @@ void registerFunctions(sqlite3 *db)
 
 // ---------------------------------------------------------------- Connection
 
-Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
-
-void Connection::checkSchema()
+Connection::Connection(const QString &path)
 {
-    if (!m_schemaVersion)
-        m_schemaVersion = Statement(m_db, "PRAGMA schema_version");
-    long long version = -1;
-    if (sqlite3_step(m_schemaVersion.get()) == SQLITE_ROW)
-        version = sqlite3_column_int64(m_schemaVersion.get(), 0);
-    sqlite3_reset(m_schemaVersion.get());
-    if (version != m_knownSchema) {
-        m_tables.clear();
-        m_translations.clear();
-        m_knownSchema = version;
+    // One thread uses a connection: no locking on every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(m_db);
+        throw EDBEngineError(QStringLiteral("Cannot open database file '%1': %2").arg(path, message));
+    }
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(m_db, 2000);
+        registerFunctions(m_db);
+        exec("PRAGMA case_sensitive_like = ON");
+        exec("PRAGMA cache_size = -8192");
+        // A file that is not a database fails here rather than at the first query.
+        exec("SELECT count(*) FROM sqlite_schema");
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        throw;
     }
 }
 
@@ -149,6 +169,17 @@ Connection::~Connection()
     m_schemaVersion = Statement();
     m_statements.clear();   // finalized before the connection closes
     sqlite3_close_v2(m_db);
+}
+
+long long Connection::schemaVersion()
+{
+    if (!m_schemaVersion)
+        m_schemaVersion = Statement(m_db, "PRAGMA schema_version");
+    long long version = -1;
+    if (sqlite3_step(m_schemaVersion.get()) == SQLITE_ROW)
+        version = sqlite3_column_int64(m_schemaVersion.get(), 0);
+    sqlite3_reset(m_schemaVersion.get());
+    return version;
 }
 
 Statement Connection::takeStatement(const QByteArray &sql)
@@ -164,27 +195,48 @@ Statement Connection::takeStatement(const QByteArray &sql)
 
 void Connection::giveBack(const QByteArray &sql, Statement &&st)
 {
-    if (!st || m_statements.contains(sql))
+    if (!st)
         return;
     st.reset();
+    if (m_statements.contains(sql))
+        return;
     if (m_statements.size() >= 64)
         m_statements.clear();
     m_statements.insert(sql, std::make_shared<Statement>(std::move(st)));
 }
 
-std::shared_ptr<const Translation> Connection::translation(const QString &key) const
+QString Connection::lastError() const
 {
-    return m_translations.value(key);
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
-void Connection::keepTranslation(const QString &key, std::shared_ptr<const Translation> tr)
+void Connection::exec(const char *sql)
 {
-    if (m_translations.size() >= 256)
-        m_translations.clear();
-    m_translations.insert(key, std::move(tr));
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw EDBEngineError(message);
+    }
 }
 
-std::shared_ptr<Connection> Connection::forAlias(const QString &alias)
+// ---------------------------------------------------------------- Database
+
+namespace {
+// Idle connections kept for the next open; the program's windows hold
+// about fifteen results, most of them read to their end.
+constexpr size_t maxIdle = 8;
+} // namespace
+
+Database::Database(QString path) : m_path(std::move(path)) {}
+
+Database::~Database()
+{
+    m_idle.clear();
+    m_shared.reset();
+}
+
+std::shared_ptr<Database> Database::forAlias(const QString &alias)
 {
     // The alias file is read again only when it changed.
     struct Known {
@@ -210,73 +262,126 @@ std::shared_ptr<Connection> Connection::forAlias(const QString &alias)
     }
     if (path.isEmpty())
         throw EDBEngineError(QStringLiteral("Alias '%1' is not defined (aliases file: %2)").arg(alias, config));
-    if (auto existing = openConnections().value(path).lock())
+    if (auto existing = openDatabases().value(path).lock())
         return existing;
     if (!QFileInfo(path).isFile())
         throw EDBEngineError(QStringLiteral("Database file '%1' of alias '%2' not found").arg(path, alias));
-    auto conn = open(path);
-    openConnections().insert(path, conn);   // found by the alias' own spelling of the path too
-    return conn;
+    auto db = open(path);
+    openDatabases().insert(path, db);   // found by the alias' own spelling of the path too
+    return db;
 }
 
-std::shared_ptr<Connection> Connection::open(const QString &file)
+std::shared_ptr<Database> Database::open(const QString &file)
 {
-    const QString path = QFileInfo(file).canonicalFilePath().isEmpty() ? QFileInfo(file).absoluteFilePath()
-                                                                        : QFileInfo(file).canonicalFilePath();
-    auto &map = openConnections();
+    const QFileInfo fi(file);
+    const QString path = fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath() : fi.canonicalFilePath();
+    auto &map = openDatabases();
     if (auto existing = map.value(path).lock())
         return existing;
     if (!QFileInfo(path).isFile())
         throw EDBEngineError(QStringLiteral("Database file '%1' not found").arg(path));
 
-    sqlite3 *db = nullptr;
-    // One thread uses the connection: no locking on every call.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        throw EDBEngineError(QStringLiteral("Cannot open database file '%1': %2").arg(path, message));
+    std::shared_ptr<Database> db(new Database(path));
+    auto first = std::make_unique<Connection>(path);
+    // WAL lives in the file: switched on once, where the file and its folder
+    // can be written (the -wal and -shm files go beside it).
+    QString mode = firstText(first->handle(), "PRAGMA journal_mode").toLower();
+    if (mode != QLatin1String("wal") && QFileInfo(path).isWritable() && QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+        try {
+            mode = firstText(first->handle(), "PRAGMA journal_mode = WAL").toLower();
+        } catch (const EDBEngineError &) {
+            // Another process holds the file in rollback mode: go on without.
+        }
     }
-    std::shared_ptr<Connection> conn(new Connection(db, path));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db, 2000);
-    registerFunctions(db);
-    conn->exec("PRAGMA case_sensitive_like = ON");
-    // 32 MB of page cache (SQLite's default is 2 MB): the joins of the
-    // windows look rows up all over the goods and receipt tables.
-    conn->exec("PRAGMA cache_size = -32768");
-    // A file that is not a database fails here rather than at the first query.
-    conn->exec("SELECT count(*) FROM sqlite_schema");
-    map.insert(path, conn);
-    return conn;
+    db->m_wal = mode == QLatin1String("wal");
+    if (db->m_wal)
+        db->m_idle.push_back(std::move(first));
+    else
+        db->m_shared = std::move(first);
+    map.insert(path, db);
+    return db;
 }
 
-QString Connection::lastError() const
+std::shared_ptr<Connection> Database::acquire(const QByteArray &sql)
 {
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (!m_wal)
+        return m_shared;
+    std::unique_ptr<Connection> conn;
+    auto pick = m_idle.end();
+    if (!sql.isEmpty())
+        for (auto it = m_idle.begin(); it != m_idle.end(); ++it)
+            if ((*it)->keeps(sql))
+                pick = it;
+    if (pick == m_idle.end() && !m_idle.empty())
+        pick = m_idle.end() - 1;
+    if (pick != m_idle.end()) {
+        conn = std::move(*pick);
+        m_idle.erase(pick);
+    } else {
+        conn = std::make_unique<Connection>(m_path);
+    }
+    return lease(std::move(conn));
 }
 
-void Connection::exec(const char *sql)
+std::shared_ptr<Connection> Database::lease(std::unique_ptr<Connection> conn)
 {
-    char *err = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
-        sqlite3_free(err);
-        throw EDBEngineError(message);
+    std::weak_ptr<Database> owner = weak_from_this();
+    return std::shared_ptr<Connection>(conn.release(), [owner](Connection *c) {
+        if (auto db = owner.lock())
+            db->idle(c);
+        else
+            delete c;
+    });
+}
+
+void Database::idle(Connection *conn)
+{
+    std::unique_ptr<Connection> owned(conn);
+    sqlite3 *h = conn->handle();
+    // Nothing of its last user stays: no statement in progress, no open
+    // transaction (which would keep a snapshot or the write lock).
+    for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
+        if (sqlite3_stmt_busy(s))
+            sqlite3_reset(s);
+    if (!sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_idle.push_back(std::move(owned));
+    if (m_idle.size() > maxIdle)
+        m_idle.erase(m_idle.begin());
+}
+
+void Database::checkSchema(Connection &conn)
+{
+    const long long version = conn.schemaVersion();
+    if (version != m_knownSchema) {
+        m_tables.clear();
+        m_translations.clear();
+        m_knownSchema = version;
     }
 }
 
-const TableInfo *Connection::table(const QString &name)
+std::shared_ptr<const Translation> Database::translation(const QString &key) const
 {
+    return m_translations.value(key);
+}
+
+void Database::keepTranslation(const QString &key, std::shared_ptr<const Translation> tr)
+{
+    if (m_translations.size() >= 256)
+        m_translations.clear();
+    m_translations.insert(key, std::move(tr));
+}
+
+const TableInfo *Database::table(const QString &name, Connection &conn)
+{
+    sqlite3 *db = conn.handle();
     const QString key = name.toLower();
     auto it = m_tables.constFind(key);
     if (it != m_tables.constEnd())
         return it.value().get();
 
     // The declared name and whether the table has a rowid.
-    Statement master(m_db, "SELECT name, sql FROM sqlite_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
+    Statement master(db, "SELECT name, sql FROM sqlite_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(master.get(), 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
     if (sqlite3_step(master.get()) != SQLITE_ROW)
@@ -287,7 +392,7 @@ const TableInfo *Connection::table(const QString &name)
     info->hasRowid = !ddl.simplified().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)
         && ddl.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
 
-    Statement cols(m_db, "SELECT name, type FROM pragma_table_info(?1)");
+    Statement cols(db, "SELECT name, type FROM pragma_table_info(?1)");
     const QByteArray declared = info->name.toUtf8();
     sqlite3_bind_text(cols.get(), 1, declared.constData(), declared.size(), SQLITE_TRANSIENT);
     while (sqlite3_step(cols.get()) == SQLITE_ROW) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,7 +13,6 @@ struct sqlite3_stmt;
 namespace localsql {
 
 struct Translation;
-class Statement;
 
 struct ColumnInfo {
     QString name;        // as declared
@@ -45,57 +45,89 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// One SQLite connection to an alias' database file, shared by every query of
-// the process on that alias. Opened without creating the file, with
-// double-quoted string literals off, the engine's lower() and a case-sensitive LIKE.
+// One SQLite handle on a database file, opened without creating the file,
+// with double-quoted string literals off, the engine's lower(), a
+// case-sensitive LIKE and a busy timeout, so that writers wait briefly for
+// one another instead of failing at once.
 class Connection {
 public:
-    // Throws EDBEngineError for an undefined alias or a missing file.
-    static std::shared_ptr<Connection> forAlias(const QString &alias);
-    // A connection to a file, outside the alias registry (tools, benchmarks).
-    static std::shared_ptr<Connection> open(const QString &path);
-
+    explicit Connection(const QString &path);   // throws EDBEngineError
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
     sqlite3 *handle() const { return m_db; }
-    const QString &path() const { return m_path; }
 
-    // Forgets the tables and translations it knows when the schema changed
-    // since the last call (a table made or altered, by this or another process).
-    void checkSchema();
-
-    // Table columns from the schema; nullptr when there is no such table.
-    const TableInfo *table(const QString &name);
-
-    // Runs a statement without result (PRAGMA ...). Throws EDBEngineError.
+    // Runs statements without result. Throws EDBEngineError.
     void exec(const char *sql);
     QString lastError() const;
+    long long schemaVersion();
 
     // Prepared statements are kept for their next use: take one (prepared
-    // now when none is kept) and give it back when done.
+    // now when none is kept) and give it back, reset, when done.
     Statement takeStatement(const QByteArray &sql);
     void giveBack(const QByteArray &sql, Statement &&st);
+    bool keeps(const QByteArray &sql) const { return m_statements.contains(sql); }
 
-    // Translations of statements already run on this connection, by key.
+private:
+    sqlite3 *m_db = nullptr;
+    QHash<QByteArray, std::shared_ptr<Statement>> m_statements;
+    Statement m_schemaVersion;
+};
+
+// A database file as the queries of the process share it: its tables and
+// the translations of statements run on it, and its connections.
+//
+// In WAL mode (switched on at the first open where the file can be written)
+// every result reads through a connection of its own, so that it sees the
+// tables as they were when its statement ran, and neither blocks writers of
+// this or other processes; writes go through yet another connection. A file
+// that stays in rollback-journal mode is read and written through one shared
+// connection.
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Throws EDBEngineError for an undefined alias or a missing file.
+    static std::shared_ptr<Database> forAlias(const QString &alias);
+    // A database file outside the alias registry (tools, benchmarks).
+    static std::shared_ptr<Database> open(const QString &path);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    bool walMode() const { return m_wal; }
+
+    // A connection for the caller alone for as long as it holds it (shared
+    // by everyone without WAL). Idle connections are reused, preferably one
+    // that has sql prepared.
+    std::shared_ptr<Connection> acquire(const QByteArray &sql = QByteArray());
+
+    // Forgets the tables and translations it knows when the schema changed
+    // (a table made or altered, by this or another process).
+    void checkSchema(Connection &conn);
+    // Table columns from the schema; nullptr when there is no such table.
+    const TableInfo *table(const QString &name, Connection &conn);
+
+    // Translations of statements already run on this file, by key.
     std::shared_ptr<const Translation> translation(const QString &key) const;
     void keepTranslation(const QString &key, std::shared_ptr<const Translation> tr);
 
 private:
-    explicit Connection(sqlite3 *db, QString path);
-    sqlite3 *m_db;
+    explicit Database(QString path);
+    std::shared_ptr<Connection> lease(std::unique_ptr<Connection> conn);
+    void idle(Connection *conn);
+
     QString m_path;
+    bool m_wal = false;
+    std::shared_ptr<Connection> m_shared;             // without WAL
+    std::vector<std::unique_ptr<Connection>> m_idle;  // most recently used last
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // by lower-case name
-    QHash<QByteArray, std::shared_ptr<Statement>> m_statements;
     QHash<QString, std::shared_ptr<const Translation>> m_translations;
-    Statement m_schemaVersion;
     long long m_knownSchema = -1;
 };
 
 // Registers the engine's functions on a connection: lower() on Unicode case mapping.
 void registerFunctions(sqlite3 *db);
-
-
 
 } // namespace localsql

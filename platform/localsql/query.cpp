@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 using localsql::Connection;
+using localsql::Database;
 using localsql::Statement;
 using localsql::Translation;
 
@@ -22,9 +23,9 @@ TQuery::TQuery(QObject *owner) : TDataSet(owner)
 
 TQuery::~TQuery()
 {
-    m_stmt.reset();
+    releaseCursor();
     m_tr.reset();
-    m_conn.reset();
+    m_db.reset();
 }
 
 void TQuery::fail(const QString &message) const
@@ -39,7 +40,7 @@ void TQuery::SetDatabaseName(const QString &alias)
         return;
     Close();
     m_databaseName = alias;
-    m_conn.reset();
+    m_db.reset();
 }
 
 void TQuery::SetRequestLive(bool on)
@@ -203,51 +204,82 @@ QVector<TFieldDef> TQuery::openCursor()
     if (m_databaseName.trimmed().isEmpty())
         fail(QStringLiteral("No database alias given (DatabaseName is empty)"));
     try {
-        m_conn = Connection::forAlias(m_databaseName);
-        m_conn->checkSchema();
-        // A statement run before on this connection is not parsed again;
-        // date texts read by the short-date format belong to the key.
+        m_db = Database::forAlias(m_databaseName);
+        // A statement run before on this file is not parsed again; date
+        // texts read by the short-date format belong to the key.
         const QString text = m_sql.Text();
         const QString key = (m_requestLive ? QStringLiteral("live ") : QStringLiteral("read ")) +
             app::FormatSettings::shortDateFormat() + QLatin1Char('\n') + text;
-        m_tr = m_conn->translation(key);
+        m_tr = m_db->translation(key);
+        m_conn = m_db->acquire(m_tr ? m_tr->sql : QByteArray());
+        m_db->checkSchema(*m_conn);
+        m_tr = m_db->translation(key);
         if (!m_tr) {
-            m_tr = std::make_shared<const Translation>(localsql::translate(text, *m_conn, m_requestLive));
-            m_conn->keepTranslation(key, m_tr);
+            m_tr = std::make_shared<const Translation>(localsql::translate(text, *m_db, *m_conn, m_requestLive));
+            m_db->keepTranslation(key, m_tr);
         }
         m_lastSql = m_tr->sql;
         m_stmt = std::make_unique<Statement>(m_conn->takeStatement(m_tr->sql));
         bindParams();
+        m_ahead = QVector<QVariant>(m_tr->fields.size() + hiddenColumns());
+        m_aheadError.clear();
+        m_textCaches.assign(size_t(m_tr->fields.size()), TextCache());
+        stepAhead();
+        if (!m_aheadError.isEmpty())
+            throw EDBEngineError(m_aheadError);
     } catch (const EDBEngineError &e) {
         closeCursor();
         fail(e.message());
     }
-    m_insertedRowids.clear();
-    m_textCaches.assign(size_t(m_tr->fields.size()), TextCache());
     return m_tr->fields;
+}
+
+void TQuery::releaseCursor()
+{
+    if (m_stmt && m_conn && m_tr)
+        m_conn->giveBack(m_tr->sql, std::move(*m_stmt));
+    m_stmt.reset();
+    m_conn.reset();
+}
+
+void TQuery::stepAhead()
+{
+    m_hasAhead = false;
+    if (!m_stmt)
+        return;
+    const int rc = sqlite3_step(m_stmt->get());
+    if (rc == SQLITE_ROW) {
+        readRow(m_ahead);
+        m_hasAhead = true;
+        return;
+    }
+    if (rc != SQLITE_DONE)
+        m_aheadError = m_conn->lastError();
+    releaseCursor();
 }
 
 bool TQuery::fetchRow(QVector<QVariant> &values)
 {
-    if (!m_stmt)
+    if (!m_aheadError.isEmpty()) {
+        const QString message = m_aheadError;
+        m_aheadError.clear();
+        fail(message);
+    }
+    if (!m_hasAhead)
         return false;
+    values.swap(m_ahead);
+    if (m_ahead.size() != values.size())
+        m_ahead = QVector<QVariant>(values.size());
+    stepAhead();
+    return true;
+}
+
+void TQuery::readRow(QVector<QVariant> &values)
+{
     sqlite3_stmt *st = m_stmt->get();
     const int visible = int(m_tr->fields.size());
-    const bool live = m_tr->live();
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-            return false;
-        if (rc != SQLITE_ROW)
-            fail(m_conn->lastError());
-        if (live) {
-            const qint64 rowid = sqlite3_column_int64(st, visible);
-            if (!m_insertedRowids.isEmpty() && m_insertedRowids.contains(rowid))
-                continue;   // already in the result as the row this query inserted
-            values[visible] = rowid;
-        }
-        break;
-    }
+    if (m_tr->live())
+        values[visible] = qlonglong(sqlite3_column_int64(st, visible));
     for (int c = 0; c < visible; ++c) {
         const int type = sqlite3_column_type(st, c);
         if (type == SQLITE_NULL) {
@@ -296,23 +328,68 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
             break;
         }
     }
-    return true;
 }
 
 void TQuery::closeCursor()
 {
-    // The connection stays for the next open; it goes with the query or its alias.
-    if (m_stmt && m_conn && m_tr)
-        m_conn->giveBack(m_tr->sql, std::move(*m_stmt));
-    m_stmt.reset();
+    // The database stays for the next open; it goes with the query or its alias.
+    releaseCursor();
     m_tr.reset();
-    m_insertedRowids.clear();
+    m_hasAhead = false;
+    m_ahead.clear();
+    m_aheadError.clear();
     m_textCaches.clear();
 }
 
 // ---------------------------------------------------------------- live writes
 
-void TQuery::postRow(int, QVector<QVariant> &values, bool inserted)
+namespace {
+
+QString quotedId(const QString &id)
+{
+    QString q = id;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace
+
+// Each write is a transaction of its own on a connection other than any
+// cursor's, so that no result sees it before its statement runs again. The
+// write lock is taken first (BEGIN IMMEDIATE), waiting out the busy timeout
+// for other writers; an update or delete must meet exactly its one row.
+void TQuery::write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected, QVariant *rowid)
+{
+    try {
+        std::shared_ptr<Connection> conn = m_db->acquire(sql);
+        conn->exec("BEGIN IMMEDIATE");
+        try {
+            Statement st = conn->takeStatement(sql);
+            for (int i = 0; i < values.size(); ++i)
+                bindValue(st.get(), i + 1, values.at(i));
+            const int rc = sqlite3_step(st.get());
+            const QString error = rc == SQLITE_DONE ? QString() : conn->lastError();
+            const int changed = sqlite3_changes(conn->handle());
+            if (rowid)
+                *rowid = qlonglong(sqlite3_last_insert_rowid(conn->handle()));
+            conn->giveBack(sql, std::move(st));
+            if (!error.isEmpty())
+                throw EDBEngineError(error);
+            if (rowsExpected >= 0 && changed != rowsExpected)
+                throw EDBEngineError(changed == 0 ? QStringLiteral("Record not found or changed by another user")
+                                                  : QStringLiteral("More than one record matches the row's key"));
+            conn->exec("COMMIT");
+        } catch (...) {
+            if (!sqlite3_get_autocommit(conn->handle()))
+                sqlite3_exec(conn->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const EDBEngineError &e) {
+        fail(e.message());
+    }
+}
+
+void TQuery::postRow(int row, QVector<QVariant> &values, bool inserted)
 {
     if (!CanModify())
         TDataSet::postRow(0, values, inserted);
@@ -324,43 +401,38 @@ void TQuery::postRow(int, QVector<QVariant> &values, bool inserted)
             values[c] = values.at(c).toString().left(def.size);
     }
 
-    auto quoted = [](const QString &id) {
-        QString q = id;
-        q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QLatin1Char('"') + q + QLatin1Char('"');
-    };
+    QStringList cols;
+    for (int c = 0; c < visible; ++c)
+        cols << quotedId(m_tr->liveColumns.at(c));
     QString sql;
+    QVector<QVariant> bound = values.mid(0, visible);
     if (inserted) {
-        QStringList cols, marks;
-        for (int c = 0; c < visible; ++c) {
-            cols << quoted(m_tr->liveColumns.at(c));
+        QStringList marks;
+        for (int c = 0; c < visible; ++c)
             marks << QStringLiteral("?%1").arg(c + 1);
-        }
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(m_tr->liveTable), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+                  .arg(quotedId(m_tr->liveTable), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        QVariant rowid;
+        write(sql.toUtf8(), bound, -1, &rowid);
+        values[visible] = rowid;
     } else {
+        // Only what the user changed: another program's change to the
+        // row's other columns stays.
         QStringList sets;
-        for (int c = 0; c < visible; ++c)
-            sets << QStringLiteral("%1 = ?%2").arg(quoted(m_tr->liveColumns.at(c))).arg(c + 1);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                  .arg(quoted(m_tr->liveTable), sets.join(QLatin1String(", ")))
-                  .arg(visible + 1);
-    }
-    try {
-        Statement st(m_conn->handle(), sql.toUtf8());
-        for (int c = 0; c < visible; ++c)
-            bindValue(st.get(), c + 1, values.at(c));
-        if (!inserted)
-            bindValue(st.get(), visible + 1, values.at(visible));
-        if (sqlite3_step(st.get()) != SQLITE_DONE)
-            throw EDBEngineError(m_conn->lastError());
-        if (inserted) {
-            const qint64 rowid = sqlite3_last_insert_rowid(m_conn->handle());
-            values[visible] = qlonglong(rowid);
-            m_insertedRowids.insert(rowid);
+        bound.clear();
+        for (int c = 0; c < visible; ++c) {
+            if (values.at(c) == storedValue(row, c))
+                continue;
+            bound << values.at(c);
+            sets << cols.at(c) + QStringLiteral(" = ?%1").arg(bound.size());
         }
-    } catch (const EDBEngineError &e) {
-        fail(e.message());
+        if (sets.isEmpty())
+            return;
+        bound << values.value(visible);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                  .arg(quotedId(m_tr->liveTable), sets.join(QLatin1String(", ")), m_tr->liveRowid)
+                  .arg(bound.size());
+        write(sql.toUtf8(), bound, 1, nullptr);
     }
 }
 
@@ -369,14 +441,6 @@ void TQuery::deleteRow(int, const QVector<QVariant> &values)
     if (!CanModify())
         TDataSet::deleteRow(0, values);
     const int visible = int(m_tr->fields.size());
-    QString table = m_tr->liveTable;
-    table.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    try {
-        Statement st(m_conn->handle(), QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?1").arg(table).toUtf8());
-        bindValue(st.get(), 1, values.value(visible));
-        if (sqlite3_step(st.get()) != SQLITE_DONE)
-            throw EDBEngineError(m_conn->lastError());
-    } catch (const EDBEngineError &e) {
-        fail(e.message());
-    }
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quotedId(m_tr->liveTable), m_tr->liveRowid);
+    write(sql.toUtf8(), {values.value(visible)}, 1, nullptr);
 }

@@ -5,20 +5,22 @@
 #include "data/strings.h"
 #include "localsql/engineerror.h"
 
-#include <QSet>
 #include <vector>
 #include <memory>
 
 namespace localsql {
 class Connection;
+class Database;
 class Statement;
 struct Translation;
 }
 
 // A query dataset on a database alias (DatabaseName), running a statement of
 // the local SQL in SQL(). Rows are stepped from SQLite only as far as they
-// are read. With RequestLive, a select of columns of one table is live:
-// edits, inserts and deletes are written to the table.
+// are read, one row ahead, and the result shows the tables as they were when
+// the statement ran (see localsql::Database). With RequestLive, a select of
+// columns of one table is live: edits, inserts and deletes are written to
+// the table, each to the row that the result read (its rowid).
 class TQuery : public TDataSet {
     Q_OBJECT
 public:
@@ -62,6 +64,13 @@ private:
     [[noreturn]] void fail(const QString &message) const;
     void sqlChanged();
     void bindParams();
+    // Steps to the row after the one handed out; at the end or on an error
+    // the statement and its connection go back (and with them the snapshot).
+    void stepAhead();
+    void readRow(QVector<QVariant> &values);
+    void releaseCursor();
+    // Runs one write as a transaction of its own; rowsExpected -1 for an insert.
+    void write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected, QVariant *rowid);
 
     QString m_databaseName;
     TStrings m_sql;
@@ -70,11 +79,14 @@ private:
     bool m_requestLive = false;
     bool m_cachedUpdates = false;
 
-    std::shared_ptr<localsql::Connection> m_conn;
+    std::shared_ptr<localsql::Database> m_db;
+    std::shared_ptr<localsql::Connection> m_conn;   // the cursor's, while it reads
     std::unique_ptr<localsql::Statement> m_stmt;
     std::shared_ptr<const localsql::Translation> m_tr;
     QByteArray m_lastSql;
-    QSet<qint64> m_insertedRowids;   // rows this cursor inserted; skipped if the scan meets them
+    QVector<QVariant> m_ahead;      // the next row, read before it is asked for
+    bool m_hasAhead = false;
+    QString m_aheadError;           // an error met stepping ahead, raised at the next fetch
 
     // Texts that repeat down a column (group names, units, counterparties)
     // are converted once and shared; a column whose texts rarely repeat stops

@@ -7,6 +7,7 @@
 #include "app/formatsettings.h"
 
 #include <QDate>
+#include <QHash>
 
 namespace localsql {
 
@@ -40,6 +41,9 @@ TFieldDef fieldDefFor(const QString &name, const QString &declType)
 }
 
 namespace {
+
+// Result-column names are cut to this many characters.
+constexpr int maxNameLength = 25;
 
 QString quoteId(const QString &id)
 {
@@ -79,7 +83,7 @@ bool hasColumn(const Expr &e)
 
 class Translator {
 public:
-    Translator(SelectStatement &st, Connection &conn) : m_st(st), m_conn(conn) {}
+    Translator(SelectStatement &st, Database &db, Connection &conn) : m_st(st), m_db(db), m_conn(conn) {}
 
     Translation run(bool wantLive);
 
@@ -90,10 +94,12 @@ private:
     QString emitComparison(const Expr &e);
     QString name(const Expr &e, bool top) const;
     TFieldDef defOf(const Expr &e) const;
-    bool isDateColumn(const Expr &e) const;
-    QString dateLiteral(const Expr &text) const;
+    TFieldType dateKind(const Expr &e) const;
+    QDate dateOf(const Expr &text) const;
+    QString dateComparison(const Expr &column, const QString &op, const Expr &text);
 
     SelectStatement &m_st;
+    Database &m_db;
     Connection &m_conn;
     std::vector<const TableInfo *> m_tables;
     QStringList m_params;
@@ -102,7 +108,7 @@ private:
 void Translator::resolveTables()
 {
     for (const TableRef &ref : m_st.tables) {
-        const TableInfo *info = m_conn.table(ref.name);
+        const TableInfo *info = m_db.table(ref.name, m_conn);
         if (!info)
             throw EDBEngineError(QStringLiteral("Table does not exist: %1").arg(ref.name));
         m_tables.push_back(info);
@@ -160,40 +166,69 @@ void Translator::resolve(Expr &e, bool inSum)
         throw EDBEngineError(QStringLiteral("Column not found: %1").arg(written));
 }
 
-bool Translator::isDateColumn(const Expr &e) const
+// Date or DateTime for a column of either kind, String for anything else.
+TFieldType Translator::dateKind(const Expr &e) const
 {
     if (e.kind != Expr::Column || !e.column)
-        return false;
+        return TFieldType::String;
     const TFieldType t = fieldDefFor(e.column->name, e.column->declType).type;
-    return t == TFieldType::Date || t == TFieldType::DateTime;
+    return t == TFieldType::Date || t == TFieldType::DateTime ? t : TFieldType::String;
 }
 
-// A text compared with a date column is a date in the short-date format,
-// stored as ISO 8601 text.
-QString Translator::dateLiteral(const Expr &text) const
+// A text compared with a date column is a date in the short-date format.
+QDate Translator::dateOf(const Expr &text) const
 {
     const QDate d = app::FormatSettings::strToDate(text.name);
     if (!d.isValid())
         throw EDBEngineError(QStringLiteral("Invalid date: \"%1\" does not read as a date in the format %2")
                                  .arg(text.name, app::FormatSettings::shortDateFormat()));
-    return quoteText(d.toString(Qt::ISODate));
+    return d;
+}
+
+// column op date, the date written as ISO 8601 text as the column stores it.
+// Against a date-time the date stands for its midnight, which a column may
+// hold as "yyyy-MM-dd" or as "yyyy-MM-dd 00:00:00[.fff]": the shortest of
+// these texts bounds it from below, the longest from above.
+QString Translator::dateComparison(const Expr &column, const QString &op, const Expr &text)
+{
+    const QString col = emitSql(column);
+    const QString day = dateOf(text).toString(Qt::ISODate);
+    auto cmp = [&](const char *o, const QString &literal) {
+        return QLatin1Char('(') + col + QLatin1Char(' ') + QLatin1String(o) + QLatin1Char(' ') + quoteText(literal)
+            + QLatin1Char(')');
+    };
+    if (dateKind(column) == TFieldType::Date)
+        return cmp(op.toLatin1().constData(), day);
+    const QString first = day;
+    const QString last = day + QStringLiteral(" 00:00:00.000");
+    if (op == QLatin1String(">="))
+        return cmp(">=", first);
+    if (op == QLatin1String("<"))
+        return cmp("<", first);
+    if (op == QLatin1String("<="))
+        return cmp("<=", last);
+    if (op == QLatin1String(">"))
+        return cmp(">", last);
+    const QString midnight = QStringLiteral("(%1 BETWEEN %2 AND %3)").arg(col, quoteText(first), quoteText(last));
+    return op == QLatin1String("=") ? midnight : QStringLiteral("(NOT ") + midnight + QLatin1Char(')');
 }
 
 QString Translator::emitComparison(const Expr &e)
 {
     const Expr &l = *e.args[0];
     const Expr &r = *e.args[1];
-    QString left, right;
-    if (isDateColumn(l) && r.kind == Expr::Text) {
-        left = emitSql(l);
-        right = dateLiteral(r);
-    } else if (isDateColumn(r) && l.kind == Expr::Text) {
-        left = dateLiteral(l);
-        right = emitSql(r);
-    } else {
-        left = emitSql(l);
-        right = emitSql(r);
+    if (dateKind(l) != TFieldType::String && r.kind == Expr::Text)
+        return dateComparison(l, e.op, r);
+    if (dateKind(r) != TFieldType::String && l.kind == Expr::Text) {
+        // "date" op column is column op' "date", with the sides swapped.
+        static const QHash<QString, QString> mirrored = {
+            {QStringLiteral("<"), QStringLiteral(">")},   {QStringLiteral(">"), QStringLiteral("<")},
+            {QStringLiteral("<="), QStringLiteral(">=")}, {QStringLiteral(">="), QStringLiteral("<=")},
+            {QStringLiteral("="), QStringLiteral("=")},   {QStringLiteral("<>"), QStringLiteral("<>")}};
+        return dateComparison(r, mirrored.value(e.op, e.op), l);
     }
+    const QString left = emitSql(l);   // in this order: parameters are numbered as met
+    const QString right = emitSql(r);
     return QLatin1Char('(') + left + QLatin1Char(' ') + e.op + QLatin1Char(' ') + right + QLatin1Char(')');
 }
 
@@ -355,13 +390,13 @@ Translation Translator::run(bool wantLive)
     for (const auto &item : m_st.items) {
         selectList << emitSql(*item);
         TFieldDef def = defOf(*item);
-        QString n = name(*item, true).left(25);
-        // A repeated name takes "_1", "_2" ...
-        if (names.contains(n, Qt::CaseInsensitive)) {
-            int k = 1;
-            while (names.contains(n + QLatin1Char('_') + QString::number(k), Qt::CaseInsensitive))
-                ++k;
-            n += QLatin1Char('_') + QString::number(k);
+        const QString base = name(*item, true);
+        QString n = base.left(maxNameLength);
+        // A repeated name takes "_1", "_2" ..., the base cut so that the
+        // whole name stays within the length.
+        for (int k = 1; names.contains(n, Qt::CaseInsensitive); ++k) {
+            const QString suffix = QLatin1Char('_') + QString::number(k);
+            n = base.left(maxNameLength - suffix.size()) + suffix;
         }
         names << n;
         def.name = n;
@@ -384,6 +419,7 @@ Translation Translator::run(bool wantLive)
             const TableRef &ref = m_st.tables.front();
             selectList << quoteId(ref.alias.isEmpty() ? t->name : ref.alias) + QLatin1Char('.') + rowid;
             tr.liveTable = t->name;
+            tr.liveRowid = rowid;
             for (const auto &item : m_st.items)
                 tr.liveColumns << item->column->name;
         }
@@ -442,10 +478,10 @@ Translation Translator::run(bool wantLive)
 
 } // namespace
 
-Translation translate(const QString &statement, Connection &conn, bool wantLive)
+Translation translate(const QString &statement, Database &db, Connection &conn, bool wantLive)
 {
     SelectStatement st = parseSelect(statement);
-    Translator t(st, conn);
+    Translator t(st, db, conn);
     return t.run(wantLive);
 }
 

@@ -10,6 +10,7 @@
 namespace localsql {
 
 class Connection;
+class Database;
 
 // A local SQL statement turned into SQLite SQL, with what the query needs
 // to name its columns, bind its parameters and write a live result back.
@@ -21,6 +22,7 @@ struct Translation {
     // rowid as one hidden column after the visible ones.
     QString liveTable;
     QStringList liveColumns;
+    QString liveRowid;            // the name the rowid goes by in that table
     bool live() const { return !liveTable.isEmpty(); }
 };
 
@@ -28,7 +30,8 @@ struct Translation {
 // tables [aliases] [WHERE ...] [ORDER BY ...]) and emits SQLite SQL. With
 // wantLive, a select of plain columns of one table becomes a live result.
 // Throws EDBEngineError naming what is missing or refused.
-Translation translate(const QString &statement, Connection &conn, bool wantLive);
+// Table columns are looked up in db's schema through conn.
+Translation translate(const QString &statement, Database &db, Connection &conn, bool wantLive);
 
 // Kind and width of a column from its declared type: DATE, INTEGER,
 // NUMERIC/REAL, VARCHAR(n)/CHAR(n).

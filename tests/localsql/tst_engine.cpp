@@ -245,6 +245,12 @@ void TstEngine::resultNames_data()
                                          << QStringList{"SUM OF  QuantityInc - Qua"};
     QTest::newRow("blanks of the text do not count")
         << "SELECT\r\n  PricePurch   *   2 ,  -PricePurch FROM Goods" << QStringList{"PricePurch * 2", "-PricePurch"};
+    // A counter makes room for itself within the 25 characters.
+    QTest::newRow("repeated product")
+        << "SELECT QuantityInc*PricePurch, QuantityInc*PricePurch, QuantityInc*PricePurch FROM IncomeComp"
+        << QStringList{"QuantityInc * PricePurch", "QuantityInc * PricePurc_1", "QuantityInc * PricePurc_2"};
+    QTest::newRow("repeated sum") << "SELECT SUM(QuantityInc*PricePurch), SUM(QuantityInc*PricePurch) FROM IncomeComp"
+                                  << QStringList{"SUM OF  QuantityInc * Pri", "SUM OF  QuantityInc * P_1"};
 }
 
 void TstEngine::resultNames()

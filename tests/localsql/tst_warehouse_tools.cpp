@@ -95,6 +95,8 @@ void TstWarehouseTools::demoData()
     QVERIFY(one(m_db, "SELECT max(substr(Data, 1, 4)) - min(substr(Data, 1, 4)) FROM Income").toInt() >= 3);
     // Ukrainian names.
     QVERIFY(one(m_db, "SELECT count(*) FROM Goods WHERE Name LIKE '%Сік%'").toInt() > 0);
+    // Other programs may write while the client reads.
+    QCOMPARE(one(m_db, "PRAGMA journal_mode"), QStringLiteral("wal"));
 }
 
 void TstWarehouseTools::demoDataThroughTheAlias()

@@ -311,7 +311,8 @@ void createWarehouse(const QString &path, const DemoOptions &options)
         createSchema(db);
         fillDemo(db, options);
         createIndexes(db);
-        execSql(db, QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL"));
+        // WAL, kept in the file: readers and writers of several programs at once.
+        execSql(db, QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
     } catch (...) {
         sqlite3_close(db);
         QFile::remove(path);

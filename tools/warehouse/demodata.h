@@ -19,7 +19,7 @@ struct DemoOptions {
 void fillDemo(sqlite3 *db, const DemoOptions &options);
 
 // Creates a new database file with the tables, the demo data and indexes
-// on the link columns.
+// on the link columns, in WAL mode.
 // Refuses (EDatabaseError) when the file exists.
 void createWarehouse(const QString &path, const DemoOptions &options);
 
