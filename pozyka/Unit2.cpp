@@ -42,6 +42,25 @@ void bindText(TIBQuery *query, const char *name, const QString &value)
     query->ParamByName(QString::fromLatin1(name))->SetAsString(value);
 }
 
+// Commits a save with its context retained. A commit that fails takes the
+// save's insert with it: the transaction is rolled back, so the next save
+// starts a fresh one and stores its row once. The commit's message is the
+// one shown; a rollback fails only with the connection, which ends the
+// transaction as well.
+void commitSave(TIBTransaction *transaction)
+{
+    try {
+        transaction->CommitRetaining();
+    } catch (const Exception &) {
+        try {
+            if (transaction->InTransaction())
+                transaction->Rollback();
+        } catch (const Exception &) {
+        }
+        throw;
+    }
+}
+
 // A finite operand gave an infinite result: the extended range was exceeded.
 long double checked(long double value)
 {
@@ -212,12 +231,21 @@ void TForm2::Button1Click(QObject *)
     bindText(IBQuery1, "banktype", ComboBox3->currentText());
     bindText(IBQuery1, "sumasplat", QString::number(payment));
     IBQuery1->Open();
-    IBTransaction1->CommitRetaining();
+    commitSave(IBTransaction1);
 
-    Form1->IBQuery1->Close();
-    Form1->IBQuery1->SQL().Clear();
-    Form1->IBQuery1->SQL().Add(QString::fromLatin1(contractListStatement));
-    Form1->IBQuery1->Open();
+    // From here the contract is stored. A list that cannot be reloaded is
+    // reported as that, and the form goes as after any save.
+    try {
+        Form1->IBQuery1->Close();
+        Form1->IBQuery1->SQL().Clear();
+        Form1->IBQuery1->SQL().Add(QString::fromLatin1(contractListStatement));
+        Form1->IBQuery1->Open();
+    } catch (const Exception &e) {
+        Form2->setVisible(false);
+        throw EDatabaseError(QStringLiteral("The contract is saved, but the list of contracts could not be "
+                                            "reloaded:\n")
+                             + e.message());
+    }
 
     Form2->setVisible(false);
 }
@@ -250,6 +278,6 @@ void TForm2::Button3Click(QObject *)
     bindText(IBQuery1, "kv", Edit13->text());
     bindText(IBQuery1, "tel", Edit14->text());
     IBQuery1->Open();
-    IBTransaction1->CommitRetaining();
+    commitSave(IBTransaction1);
     setVisible(false);
 }

@@ -4,6 +4,8 @@
 
 #include <ibase.h>
 
+#include <QStringDecoder>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -216,6 +218,46 @@ QByteArray buildTpb(const QStringList &params, const QString &owner)
 
 // ---------------------------------------------------------------- errors
 
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+QString maskSecret(QString text, const QString &secret)
+{
+    if (secret.isEmpty())
+        return text;
+    const QString mask = QStringLiteral("******");
+    const bool wordFirst = isWordChar(secret.front());
+    const bool wordLast = isWordChar(secret.back());
+    for (qsizetype at = text.indexOf(secret); at >= 0;) {
+        const qsizetype end = at + secret.size();
+        // Inside a longer word the letters are not the password: "e" in "error".
+        const bool joinsBefore = wordFirst && at > 0 && isWordChar(text.at(at - 1));
+        const bool joinsAfter = wordLast && end < text.size() && isWordChar(text.at(end));
+        if (joinsBefore || joinsAfter) {
+            at = text.indexOf(secret, at + 1);
+            continue;
+        }
+        text.replace(at, secret.size(), mask);
+        at = text.indexOf(secret, at + mask.size());
+    }
+    return text;
+}
+
+QString decodeMessageLine(const char *data, int length, const Codec *codec)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(data, length));
+    if (!utf8.hasError() || !codec)
+        return text;
+    return codec->decode(data, length);
+}
+
 EIBInterBaseError makeError(const intptr_t *status, const Codec *codec, const QString &secret)
 {
     QVector<qint64> codes;
@@ -232,16 +274,12 @@ EIBInterBaseError makeError(const intptr_t *status, const Codec *codec, const QS
     QStringList lines;
     const ISC_STATUS *pv = status;
     char buf[1024];
-    while (fb_interpret(buf, sizeof buf, &pv) > 0) {
-        const int len = int(strlen(buf));
-        lines << (codec ? codec->decode(buf, len) : QString::fromUtf8(buf, len));
-    }
+    while (fb_interpret(buf, sizeof buf, &pv) > 0)
+        lines << decodeMessageLine(buf, int(strlen(buf)), codec);
     QString message = lines.join(QLatin1Char('\n'));
     if (message.isEmpty())
         message = QStringLiteral("Unknown Firebird error");
-    if (!secret.isEmpty())
-        message.replace(secret, QStringLiteral("******"));
-    return EIBInterBaseError(message, codes, sqlCode);
+    return EIBInterBaseError(maskSecret(message, secret), codes, sqlCode);
 }
 
 bool isConnectionLost(const EIBInterBaseError &e)

@@ -56,8 +56,16 @@ QByteArray buildDpb(const QStringList &params, const Codec &codec, const QString
 QByteArray buildTpb(const QStringList &params, const QString &owner);
 
 // An EIBInterBaseError from a failed status vector: all message lines of
-// fb_interpret, the gds codes and the SQLCODE, with secret removed from the text.
+// fb_interpret, the gds codes and the SQLCODE, with secret masked in the text.
 EIBInterBaseError makeError(const intptr_t *status, const Codec *codec, const QString &secret);
+// One line of fb_interpret. Its parts come from different places: the
+// operating system's texts in the locale's UTF-8, file names as given (UTF-8),
+// the server's texts in the connection's character set. A line that is valid
+// UTF-8 is read as UTF-8, any other in the connection's set (codec).
+QString decodeMessageLine(const char *data, int length, const Codec *codec);
+// Replaces each occurrence of secret that stands whole with asterisks; where
+// the secret's letters continue a longer word ("e" in "error") the text stays.
+QString maskSecret(QString text, const QString &secret);
 // Network failures mean the attachment is gone.
 bool isConnectionLost(const EIBInterBaseError &e);
 

@@ -114,14 +114,6 @@ std::shared_ptr<const ibx::Codec> TIBDatabase::sharedCodec() const
     return m_codec;
 }
 
-QString TIBDatabase::hidePassword(QString text) const
-{
-    const QString secret = paramValue(QStringLiteral("password"));
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("******"));
-    return text;
-}
-
 void TIBDatabase::raiseError(const void *statusVector) const
 {
     throw ibx::makeError(static_cast<const ISC_STATUS *>(statusVector), m_codec.get(),

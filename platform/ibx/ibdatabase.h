@@ -68,7 +68,6 @@ public:
     std::shared_ptr<const ibx::Codec> sharedCodec() const;   // stays valid when lc_ctype changes
     // Throws EIBInterBaseError for a failed status vector; texts never hold the password.
     [[noreturn]] void raiseError(const void *statusVector) const;
-    QString hidePassword(QString text) const;
     QString paramValue(const QString &name) const;   // "" when absent
 
 private:

@@ -91,6 +91,30 @@ TForm2 *pressPoruchitel()
     return GuarantorForm;
 }
 
+// The database refuses the commit of the first transaction that holds a row
+// under the contract number, once: a commit trigger raises an exception with
+// a Ukrainian text, counted down on a sequence, which no transaction undoes.
+void refuseCommitOnce(LoanFixture &db, const QString &number)
+{
+    db.exec(QStringLiteral("create sequence commit_faults"));
+    db.exec(QStringLiteral("alter sequence commit_faults restart with 1"));
+    db.exec(QStringLiteral("create exception commit_refused 'Фіксацію відхилено'"));
+    db.exec(QStringLiteral("create trigger refuse_commit_once on transaction commit as\n"
+                           "  declare variable armed bigint;\n"
+                           "begin\n"
+                           "  if (exists (select 1 from MAIN where N = '%1') or exists (select 1 from por where N = '%1')) then\n"
+                           "  begin\n"
+                           "    armed = gen_id(commit_faults, 0);\n"
+                           "    if (armed > 0) then\n"
+                           "    begin\n"
+                           "      armed = gen_id(commit_faults, -1);\n"
+                           "      exception commit_refused;\n"
+                           "    end\n"
+                           "  end\n"
+                           "end")
+                .arg(number));
+}
+
 QStringList listNumbers()
 {
     QStringList numbers;
@@ -118,6 +142,9 @@ private slots:
     void refusedByServer();
     void connectionFailureThenRetry();
     void textOutsideWin1251();
+    void commitRefused_data();
+    void commitRefused();
+    void reloadFailsAfterCommit();
     void connectionLost_data();
     void connectionLost();
     void guarantorForm();
@@ -495,6 +522,107 @@ void TestEntry::textOutsideWin1251()
     click(Form2->Button1);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(db.rows("select FAM from MAIN"), QList<QStringList>{{"Омега"}});
+}
+
+void TestEntry::commitRefused_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("ofGuarantor");
+    QTest::newRow("contract, embedded") << false << false;
+    QTest::newRow("contract, server") << true << false;
+    QTest::newRow("guarantor, embedded") << false << true;
+    QTest::newRow("guarantor, server") << true << true;
+}
+
+// The insert goes through but its commit is refused: the box shows the
+// database's text, nothing stays behind in the form's transaction, the form
+// keeps its texts, and the next "ADD" stores the row once.
+void TestEntry::commitRefused()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, ofGuarantor);
+    if (server && LoanFixture::serverPrefix().isEmpty())
+        QSKIP("no Firebird server (FB_TEST_SERVER unset)");
+    LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
+    const QString number = QStringLiteral("К-13");
+    refuseCommitOnce(db, number);
+    RecordingMessages boxes;
+    PozykaProgram program;
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
+    openEntryForm();
+    Contract c;
+    c.number = number;
+    fill(Form2, c);
+    TForm2 *form = Form2;
+    if (ofGuarantor) {
+        form = pressPoruchitel();
+        fill(form, guarantor(QStringLiteral("Поручко")));
+    }
+    QPushButton *add = ofGuarantor ? form->Button3 : form->Button1;
+    const QString table = ofGuarantor ? QStringLiteral("por") : QStringLiteral("MAIN");
+
+    click(add);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().kind, QStringLiteral("error"));
+    QVERIFY2(boxes.boxes.first().text.contains(QStringLiteral("COMMIT_REFUSED\nФіксацію відхилено")),
+             qPrintable(boxes.boxes.first().text));
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->Edit2->text(), ofGuarantor ? QStringLiteral("Поручко") : c.surname);
+    QVERIFY(!form->IBTransaction1->InTransaction());
+    QCOMPARE(db.rows("select count(*) from " + table), QList<QStringList>{{"0"}});
+    QVERIFY(listNumbers().isEmpty());
+
+    click(add);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(db.rows("select N, fam from " + table),
+             (QList<QStringList>{{number, ofGuarantor ? QStringLiteral("Поручко") : c.surname}}));
+    QVERIFY(!form->isVisible());
+    QVERIFY(form->IBTransaction1->InTransaction());
+    if (ofGuarantor) {
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(db.rows(QStringLiteral("select count(*) from MAIN")), QList<QStringList>{{"0"}});
+    } else {
+        QCOMPARE(listNumbers(), QStringList{number});
+    }
+}
+
+// The commit goes through, then the main window's list cannot be read again
+// (its attachment was ended): the contract is a saved one, the box says so and
+// the form goes as after any save. "ADD" on both windows again is a second contract.
+void TestEntry::reloadFailsAfterCommit()
+{
+    LoanFixture db;
+    db.addContract({"1", "Стара", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "5"});
+    RecordingMessages boxes;
+    PozykaProgram program;
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
+    QCOMPARE(listNumbers(), QStringList{"1"});
+    openEntryForm();
+    Contract c;
+    c.number = QStringLiteral("2");
+    fill(Form2, c);
+    QCOMPARE(db.otherAttachments(), 1);   // the main window's
+    db.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection "
+                           "and mon$system_flag = 0"));
+
+    click(Form2->Button1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().kind, QStringLiteral("error"));
+    const QString saved = QStringLiteral("The contract is saved, but the list of contracts could not be reloaded:\n");
+    QVERIFY2(boxes.boxes.first().text.startsWith(saved), qPrintable(boxes.boxes.first().text));
+    QVERIFY(boxes.boxes.first().text.size() > saved.size());
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!Form1->IBQuery1->Active());
+    QCOMPARE(db.rows(QStringLiteral("select N, FAM from MAIN")), (QList<QStringList>{{"1", "Стара"}, {"2", c.surname}}));
+    QCOMPARE(Form2->Edit1->text(), c.number);
+
+    openEntryForm();
+    click(Form2->Button1);
+    QCOMPARE(boxes.boxes.size(), 2);
+    QVERIFY(boxes.boxes.last().text.startsWith(saved));
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(db.rows(QStringLiteral("select N from MAIN")), (QList<QStringList>{{"1"}, {"2"}, {"2"}}));
 }
 
 void TestEntry::connectionLost_data()

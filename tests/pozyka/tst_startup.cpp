@@ -7,13 +7,27 @@
 #include "ibx/ibquery.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <locale.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QTimer>
+
+#include "bank.h"
 
 namespace {
 
@@ -46,6 +60,20 @@ quint16 freeLoopbackPort()
     return port;
 }
 
+// The C library's text for an error number under a locale; empty when the
+// locale is not on the machine.
+QString osText(int error, const QByteArray &localeName)
+{
+    const locale_t locale = ::newlocale(LC_ALL_MASK, localeName.constData(), locale_t(nullptr));
+    if (locale == locale_t(nullptr))
+        return QString();
+    const QString text = QString::fromUtf8(::strerror_l(error, locale));
+    ::freelocale(locale);
+    return text;
+}
+
+const char *const startAndReportOption = "--start-and-report";
+
 } // namespace
 
 // The program's own start-up and end, run in this process with message boxes recorded.
@@ -60,6 +88,8 @@ private slots:
     void exitWithOpenWindowsRunsOn();
     void failedStart_data();
     void failedStart();
+    void failedStartText_data();
+    void failedStartText();
 
 private:
     int m_argc = 1;
@@ -241,5 +271,106 @@ void TestStartup::failedStart()
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-QTEST_MAIN(TestStartup)
+void TestStartup::failedStartText_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<QString>("password");
+    // One-letter passwords whose letter stands in the messages' words.
+    QTest::newRow("uk_UA, missing file") << QByteArray("uk_UA.UTF-8") << false << QStringLiteral("о");
+    QTest::newRow("uk_UA, unreadable file") << QByteArray("uk_UA.UTF-8") << true << QStringLiteral("і");
+    QTest::newRow("en_US, missing file") << QByteArray("en_US.UTF-8") << false << QStringLiteral("e");
+    QTest::newRow("en_US, unreadable file") << QByteArray("en_US.UTF-8") << true << QStringLiteral("r");
+}
+
+// The database file cannot be opened: the box holds the client library's
+// text whole and readable, the file name (UTF-8) and the operating system's
+// text (in the locale's UTF-8) included, and no letter of it is masked. The
+// program runs in a process of its own, started as a user under that locale.
+void TestStartup::failedStartText()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, password);
+    const QString os = osText(unreadable ? EACCES : ENOENT, locale);
+    QVERIFY2(!os.isEmpty(), "the locale is missing; scripts/common.sh generates it");
+    if (locale.startsWith("uk"))
+        QVERIFY2(os.contains(QRegularExpression(QStringLiteral("[а-яіїєґ]"))),
+                 qPrintable("the C library's messages are not in Ukrainian: " + os));
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Кредити"));
+    const QString path = folder + QStringLiteral("/BANK.dbe");
+    // As root the program runs as nobody, for whom a file can be unreadable:
+    // the folders must let it through, and the engine's lock files must be its own.
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+    if (unreadable) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7755));
+        bank::createBank(path, password);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    }
+    const QString lock = dir.filePath(QStringLiteral("lock"));
+    QVERIFY(QDir().mkpath(lock));
+    QFile::setPermissions(lock, QFileDevice::Permissions(0x7777));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+    env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    env.insert(QStringLiteral("POZYKA_DATABASE"), path);
+    env.insert(QStringLiteral("POZYKA_PASSWORD"), password);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startAndReportOption)});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray errors = child.readAllStandardError();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 1, errors.constData());
+    const QJsonArray boxes = QJsonDocument::fromJson(child.readAllStandardOutput()).array();
+    QCOMPARE(boxes.size(), 1);
+    const QJsonObject box = boxes.first().toObject();
+    QCOMPARE(box.value(QStringLiteral("kind")).toString(), QStringLiteral("unhandled"));
+    QCOMPARE(box.value(QStringLiteral("caption")).toString(), QStringLiteral("EIBInterBaseError"));
+    QCOMPARE(box.value(QStringLiteral("text")).toString(),
+             QStringLiteral("I/O error during \"open\" operation for file \"") + path
+                 + QStringLiteral("\"\nError while trying to open file\n") + os);
+}
+
+// Child of failedStartText: the program's start-up with its boxes recorded and
+// written to standard output. As root it first becomes the user nobody.
+static int startAndReport()
+{
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        std::perror("cannot become nobody");
+        return 3;
+    }
+    RecordingMessages boxes;
+    int argc = 1;
+    char name[] = "pozyka";
+    char *argv[] = {name, nullptr};
+    const int code = ProgramMain(argc, argv);
+    QJsonArray out;
+    for (const RecordingMessages::Box &b : boxes.boxes)
+        out.append(QJsonObject{{QStringLiteral("kind"), b.kind},
+                               {QStringLiteral("caption"), b.caption},
+                               {QStringLiteral("text"), b.text}});
+    const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return code;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], startAndReportOption) == 0)
+        return startAndReport();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_startup.moc"

@@ -66,7 +66,7 @@ int main(int argc, char **argv)
         if (parser.isSet(demoOpt))
             made += bank::addDemo(path, password, user);
         if (count > 0) {
-            bank::addContracts(path, password, count, 100000);
+            bank::addContracts(path, password, count, 100000, user);
             made += count;
         }
         if (parser.isSet(saveOpt))
