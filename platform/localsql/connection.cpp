@@ -139,6 +139,11 @@ void registerFunctions(sqlite3 *db)
 
 // ---------------------------------------------------------------- Connection
 
+namespace {
+// How long a writer waits for another one before the engine reports "database is locked".
+constexpr int busyTimeoutMs = 2000;
+} // namespace
+
 Connection::Connection(const QString &path)
 {
     // One thread uses a connection: no locking on every call.
@@ -152,10 +157,13 @@ Connection::Connection(const QString &path)
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        sqlite3_busy_timeout(m_db, 2000);
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
         registerFunctions(m_db);
         exec("PRAGMA case_sensitive_like = ON");
-        exec("PRAGMA cache_size = -8192");
+        // Pages are read through a memory map, so that the connections share
+        // the operating system's cache of the file instead of each filling a
+        // page cache of its own (SQLite's default of 2 MB stays for the rest).
+        exec("PRAGMA mmap_size = 1073741824");
         // A file that is not a database fails here rather than at the first query.
         exec("SELECT count(*) FROM sqlite_schema");
     } catch (...) {
@@ -287,11 +295,14 @@ std::shared_ptr<Database> Database::open(const QString &file)
     // can be written (the -wal and -shm files go beside it).
     QString mode = firstText(first->handle(), "PRAGMA journal_mode").toLower();
     if (mode != QLatin1String("wal") && QFileInfo(path).isWritable() && QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+        // The switch needs the file to itself: tried once, without waiting.
+        sqlite3_busy_timeout(first->handle(), 0);
         try {
             mode = firstText(first->handle(), "PRAGMA journal_mode = WAL").toLower();
         } catch (const EDBEngineError &) {
-            // Another process holds the file in rollback mode: go on without.
+            // Another program has the file open in rollback mode: this run goes on without.
         }
+        sqlite3_busy_timeout(first->handle(), busyTimeoutMs);
     }
     db->m_wal = mode == QLatin1String("wal");
     if (db->m_wal)

@@ -90,6 +90,7 @@ private slots:
     void cleanup();
 
     void fileIsInWalMode();
+    void fileHeldInRollbackModeAtOpen();
     void otherProgramWritesWhileResultsAreHalfRead_data();
     void otherProgramWritesWhileResultsAreHalfRead();
     void resultKeepsItsSnapshot_data();
@@ -131,6 +132,35 @@ void TstWriters::fileIsInWalMode()
     auto q = query({QStringLiteral("SELECT TypeName FROM GoodGroups")});
     q->Open();
     QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+}
+
+// Another program reads the file in rollback mode when the program opens it:
+// the switch to WAL is not waited for; the program reads and writes through
+// one connection for the run.
+void TstWriters::fileHeldInRollbackModeAtOpen()
+{
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"), {m_db->databasePath()});
+    other.write("BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
+    other.closeWriteChannel();
+    QTRY_VERIFY(shell(m_db->databasePath(), QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;")).code != 0);
+
+    QElapsedTimer opening;
+    opening.start();
+    auto stats = query(statBuy);
+    stats->Open();
+    QVERIFY(opening.elapsed() < 1000);   // the busy timeout was not waited out
+    QVERIFY(other.waitForFinished(10000));
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+
+    auto live = query({contragents}, QStringLiteral("Query2"));
+    live->SetRequestLive(true);
+    live->Open();
+    live->Edit();
+    live->FieldByName("Phone")->SetAsString(QStringLiteral("666"));
+    live->Post();
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '666'")).toInt(), 1);
+    QVERIFY(rest(*stats, "ID").size() > 100);
 }
 
 void TstWriters::otherProgramWritesWhileResultsAreHalfRead_data()
