@@ -9,6 +9,8 @@
 // the same start-up on the demo warehouse, and over 200 keystrokes in the
 // nomenclature window's name filter after it.
 // Each start-up runs in a process of its own (the program starts once).
+// BENCH_EACH=1: after each start-up every statement runs once more, ours
+// against the raw first row, one line each on standard error.
 #include "ProgramMain.h"
 #include "goods.h"
 

@@ -93,6 +93,7 @@ private slots:
     void fileHeldInRollbackModeAtOpen();
     void otherProgramWritesWhileResultsAreHalfRead_data();
     void otherProgramWritesWhileResultsAreHalfRead();
+    void finishedResultsGiveTheirSnapshotBack();
     void resultKeepsItsSnapshot_data();
     void resultKeepsItsSnapshot();
     void liveScanMeetsEachRowOnce();
@@ -216,6 +217,32 @@ void TstWriters::otherProgramWritesWhileResultsAreHalfRead()
     const Shell r = shell(m_db->databasePath(), sql);
     QVERIFY2(r.code == 0, qPrintable(r.error));
     QCOMPARE(m_db->scalar(check).toString(), expected);
+}
+
+// A result read to its end (a one-row total, a short list) holds no snapshot:
+// another program's checkpoint can take the whole log back into the file.
+// A result still being read keeps its snapshot, and the checkpoint stops short.
+void TstWriters::finishedResultsGiveTheirSnapshotBack()
+{
+    auto total = query({QStringLiteral("SELECT SUM(QuantityInc*PricePurch)"), QStringLiteral("FROM IncomeComp")});
+    total->Open();
+    auto groups = query({QStringLiteral("SELECT TypeName FROM GoodGroups")}, QStringLiteral("Query2"));
+    groups->Open();
+    QCOMPARE(rest(*groups, "TypeName").size(), 4);
+    QVERIFY(!total->Eof());
+    // Another program writes, then takes its log back (busy: 1 when a reader stops it).
+    auto checkpoint = [this] {
+        m_db->exec(QStringLiteral("UPDATE Goods SET PricePurch = PricePurch + 1 WHERE ID = 101"));
+        return m_db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).toString();
+    };
+    QCOMPARE(checkpoint(), QStringLiteral("0"));
+
+    auto stats = query(statBuy, QStringLiteral("Query3"));
+    stats->Open();
+    QVERIFY(!stats->allFetched());
+    QCOMPARE(checkpoint(), QStringLiteral("1"));
+    stats->Close();
+    QCOMPARE(checkpoint(), QStringLiteral("0"));
 }
 
 void TstWriters::resultKeepsItsSnapshot_data()

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -87,6 +88,7 @@ private slots:
 
     void everyWindowOpenWhileAnotherProgramWrites();
     void liveGridOverKindNameIndex();
+    void navigatorRefreshSeesOtherWrites();
     void postOfARowAnotherProgramDeleted();
     void postWaitsForAnotherWriter();
     void twoProgramsPostInTurn();
@@ -208,6 +210,22 @@ void TestContragentsWriters::liveGridOverKindNameIndex()
     QVERIFY(!listed.contains(first));
     QCOMPARE(listed.removeDuplicates(), 0);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Name = 'Яковенко'")).toInt(), 1);
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestContragentsWriters::navigatorRefreshSeesOtherWrites()
+{
+    start();
+    MainForm->findChild<QAction *>(QStringLiteral("cat_Contragents"))->trigger();
+    QCOMPARE(runShell(m_db->databasePath(),
+                      QStringLiteral("INSERT INTO Contragent (Name, ContrType) VALUES ('Новий постачальник', 'Постач');"
+                                     "UPDATE Contragent SET Phone = '777' WHERE Name = 'ПП \"Зоря\"'")),
+             0);
+    QVERIFY(!names().contains(QStringLiteral("Новий постачальник")));
+    QTest::mouseClick(f_Contragents->DBNavigator1->findChild<QToolButton *>(QStringLiteral("nbRefresh")), Qt::LeftButton);
+    QVERIFY(names().contains(QStringLiteral("Новий постачальник")));
+    const int row = gridhands::rowOf(QStringLiteral("ПП \"Зоря\""));
+    QCOMPARE(f_Contragents->DBGrid1->model()->index(row, 4).data().toString(), QStringLiteral("777"));
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 
