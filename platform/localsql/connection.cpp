@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -234,6 +235,16 @@ namespace {
 // Idle connections kept for the next open; the program's windows hold
 // about fifteen results, most of them read to their end.
 constexpr size_t maxIdle = 8;
+// The file's header says WAL (format numbers 2 at offsets 18 and 19).
+bool inWalMode(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+}
+
 } // namespace
 
 Database::Database(QString path) : m_path(std::move(path)) {}
@@ -304,7 +315,7 @@ std::shared_ptr<Database> Database::open(const QString &file)
         }
         sqlite3_busy_timeout(first->handle(), busyTimeoutMs);
     }
-    db->m_wal = mode == QLatin1String("wal");
+    db->m_wal = mode == QLatin1String("wal") || inWalMode(path);
     if (db->m_wal)
         db->m_idle.push_back(std::move(first));
     else
@@ -315,8 +326,13 @@ std::shared_ptr<Database> Database::open(const QString &file)
 
 std::shared_ptr<Connection> Database::acquire(const QByteArray &sql)
 {
-    if (!m_wal)
-        return m_shared;
+    if (!m_wal) {
+        // Another program may have switched the file since.
+        if (!inWalMode(m_path))
+            return m_shared;
+        m_wal = true;
+        m_shared.reset();   // its present users keep it
+    }
     std::unique_ptr<Connection> conn;
     auto pick = m_idle.end();
     if (!sql.isEmpty())

@@ -137,7 +137,7 @@ void TstWriters::fileIsInWalMode()
 
 // Another program reads the file in rollback mode when the program opens it:
 // the switch to WAL is not waited for; the program reads and writes through
-// one connection for the run.
+// one connection until the file is in WAL mode.
 void TstWriters::fileHeldInRollbackModeAtOpen()
 {
     QProcess other;
@@ -162,6 +162,21 @@ void TstWriters::fileHeldInRollbackModeAtOpen()
     live->Post();
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '666'")).toInt(), 1);
     QVERIFY(rest(*stats, "ID").size() > 100);
+
+    // Later another program switches the file to WAL and writes while the
+    // program reads: the program's next post goes through a connection of
+    // its own, not the one whose reading began before that write.
+    live->Close();
+    stats->Close();
+    QCOMPARE(shell(m_db->databasePath(), QStringLiteral("PRAGMA journal_mode = WAL")).code, 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    stats->Open();
+    live->Open();
+    QCOMPARE(shell(m_db->databasePath(), QStringLiteral("UPDATE Goods SET Unit = 'кг' WHERE ID = 101")).code, 0);
+    live->Edit();
+    live->FieldByName("Phone")->SetAsString(QStringLiteral("667"));
+    live->Post();
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '667'")).toInt(), 1);
 }
 
 void TstWriters::otherProgramWritesWhileResultsAreHalfRead_data()
