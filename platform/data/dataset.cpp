@@ -71,7 +71,7 @@ QVariant TField::valueFromText(const QString &text) const
     case TFieldType::Integer:
         if (text.isEmpty())
             return QVariant();
-        return qlonglong(StrToInt(text));
+        return qlonglong(StrToInt64(text));
     case TFieldType::Float:
         if (text.isEmpty())
             return QVariant();

@@ -12,6 +12,7 @@
 
 class TDataSet;
 
+// Integer is the large-integer field: 64-bit values, as an SQLite INTEGER holds.
 enum class TFieldType { String, Integer, Float, Date, DateTime, Unknown };
 
 struct TFieldDef {
