@@ -6,10 +6,12 @@
 #include "app/jpeg.h"
 #include "recordingmessages.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <stdexcept>
 
@@ -65,6 +67,7 @@ private slots:
     void shortDateFormat();
     void radioGroupRaisesOnlyOnUserPick();
     void pickerKeepsTimeOfDay();
+    void comboSelectsOnlyOnPick_data();
     void comboSelectsOnlyOnPick();
     void strToInt64_data();
     void strToInt64();
@@ -284,25 +287,75 @@ void TestApp::pickerKeepsTimeOfDay()
     app::FormatSettings::load(QLocale::c());
 }
 
+void TestApp::comboSelectsOnlyOnPick_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("picks");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("typed item text, Enter") << "type Крупи, Enter" << 0 << "Крупи";
+    QTest::newRow("typed item text, keypad Enter") << "type Крупи, keypad Enter" << 0 << "Крупи";
+    QTest::newRow("typed item text, Enter to the line edit") << "type Крупи, Enter to line edit" << 0 << "Крупи";
+    QTest::newRow("typed item text, focus leaves") << "type Крупи, leave" << 0 << "Крупи";
+    QTest::newRow("completed text, Enter") << "type Мол, Enter" << 0 << "Молочні";
+    QTest::newRow("other text, Enter") << "type Овочі, Enter" << 0 << "Овочі";
+    QTest::newRow("pick with the mouse") << "click item 1" << 1 << "Крупи";
+    QTest::newRow("pick with Down") << "Down" << 1 << "Молочні";
+}
+
+// Keys go where a real keyboard sends them: to the focus widget, the box,
+// which hands them on to its line edit.
 void TestApp::comboSelectsOnlyOnPick()
 {
-    TComboBox box;
-    int picks = 0;
-    QObject::connect(&box, &TComboBox::selected, [&] { ++picks; });
-    box.appendItem(QStringLiteral("Молочні"));   // filling the list chooses nothing
-    box.appendItem(QStringLiteral("Крупи"));
-    QCOMPARE(box.count(), 2);
-    QCOMPARE(box.currentIndex(), -1);
-    QCOMPARE(box.currentText(), QString());
-    QCOMPARE(picks, 0);
-    box.show();
-    box.setFocus();
-    box.lineEdit()->setText(QStringLiteral("Крупи"));
-    QTest::keyClick(box.lineEdit(), Qt::Key_Return);   // typed text, even an item's, is no pick
-    QCOMPARE(picks, 0);
-    QCOMPARE(box.currentText(), QStringLiteral("Крупи"));
-    emit box.activated(0);                               // a pick from the list
-    QCOMPARE(picks, 1);
+    QFETCH(QString, action);
+    QFETCH(int, picks);
+    QFETCH(QString, text);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new TComboBox;
+    auto *other = new QLineEdit;
+    layout->addWidget(box);
+    layout->addWidget(other);
+    int raised = 0;
+    QObject::connect(box, &TComboBox::selected, [&] { ++raised; });
+    box->appendItem(QStringLiteral("Молочні"));   // filling the list chooses nothing
+    box->appendItem(QStringLiteral("Крупи"));
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(raised, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+
+    const QStringList steps = action.split(QStringLiteral(", "));
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("type "))) {
+            for (const QChar ch : step.mid(5)) {
+                QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+                QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+            }
+        } else if (step == QLatin1String("Enter")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (step == QLatin1String("keypad Enter")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (step == QLatin1String("Enter to line edit")) {
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        } else if (step == QLatin1String("leave")) {
+            other->setFocus();
+        } else if (step == QLatin1String("Down")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        } else if (step == QLatin1String("click item 1")) {
+            box->showPopup();
+            QAbstractItemView *view = box->view();
+            QTRY_VERIFY(view->isVisible());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+            QTRY_VERIFY(!view->isVisible());
+        }
+    }
+    QCOMPARE(raised, picks);
+    QCOMPARE(box->currentText(), text);
+    QCOMPARE(box->count(), 2);   // nothing typed becomes an item
 }
 
 void TestApp::strToInt64_data()
