@@ -205,6 +205,7 @@ private slots:
     void refusedTextStaysInEditor_data();
     void refusedTextStaysInEditor();
     void refusedTextWithRealBoxKeepsEditor();
+    void refusedTextKeepsNewRow();
     void keysRightAfterClickGoIntoCell_data();
     void keysRightAfterClickGoIntoCell();
     void pickListTypingReplaces_data();
@@ -882,6 +883,32 @@ void TestDbCtrls::refusedTextWithRealBoxKeepsEditor()
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.ds.posted.size(), 1);
     QCOMPARE(f.ds.posted.at(0).at(0).toLongLong(), 12);
+}
+
+// A new row whose only typed text was refused is no untouched row: leaving
+// the grid neither drops it nor takes the editor away.
+void TestDbCtrls::refusedTextKeepsNewRow()
+{
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.click(1, 0);
+    QTest::keyClick(f.grid, Qt::Key_Insert);
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    type(QStringLiteral("x1"));
+    QTest::mouseClick(f.other, Qt::LeftButton);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: 'x1' is not a valid integer value.")});
+    QCOMPARE(focusedEditorText(), QStringLiteral("x1"));
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCOMPARE(f.grid->model()->rowCount(), 4);
+    QCOMPARE(f.indicator(1), QStringLiteral("*"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    type(QStringLiteral("41"));
+    QTest::mouseClick(f.nav->button(TDBNavigator::nbPost), Qt::LeftButton);
+    QCOMPARE(f.messages.boxes.size(), 1);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(0).toLongLong(), 41);
 }
 
 void TestDbCtrls::keysRightAfterClickGoIntoCell_data()
