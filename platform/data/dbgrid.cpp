@@ -277,7 +277,7 @@ void TDBGrid::SetDataSource(TDataSource *source)
                        // Posted or cancelled elsewhere (the navigator): the
                        // editor's text is in the row or given up.
                        if (m_editor && !isEditing(dataSet()))
-                           QTableView::closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+                           closeEditor(m_editor, QAbstractItemDelegate::NoHint);
                    });
     }
     syncFromDataSet();

@@ -861,6 +861,11 @@ void TestDbCtrls::refusedTextStaysInEditor()
     QCOMPARE(f.grid->model()->index(1, 1).data().toString(), QStringLiteral("Name 2"));
     QCOMPARE(focusedEditorText(), QStringLiteral("<none>"));   // the editor is gone with its text
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.grid));
+    // Nothing of the given-up text comes back when the user moves on.
+    f.click(2, 1);
+    QCOMPARE(f.messages.boxes.size(), 1);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.RecNo(), 2);
 }
 
 // In a real run the error box takes the focus into its own window; the
