@@ -2,7 +2,6 @@
 
 #include "app/formatsettings.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -71,7 +70,9 @@ TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    lineEdit()->installEventFilter(this);
+    // Qt's editable box makes typed text that equals an item a pick when its
+    // editing finishes (Enter, or the focus leaving it); here only a pick is.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(this, &QComboBox::activated, this, &TComboBox::selected);
 }
 
@@ -85,15 +86,4 @@ void TComboBox::appendItem(const QString &text)
         setCurrentIndex(index);
     if (currentText() != edit)
         setEditText(edit);
-}
-
-bool TComboBox::eventFilter(QObject *watched, QEvent *event)
-{
-    // Qt's editable box treats Enter on a text equal to an item as a pick.
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return QComboBox::eventFilter(watched, event);
 }

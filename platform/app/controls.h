@@ -49,7 +49,8 @@ private:
 
 // A drop-down list with an editable text. selected() comes only when the user
 // picks an item (from the list or with the arrow keys), after its text is in
-// the box; typing, and Enter on typed text, raise nothing.
+// the box; typing, Enter on typed text and leaving the box raise nothing, also
+// when the typed text equals an item.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -61,7 +62,4 @@ public:
 
 signals:
     void selected();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

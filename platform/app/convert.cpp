@@ -116,7 +116,13 @@ long double StrToFloat(const QString &text)
     return value;
 }
 
-int StrToInt(const QString &text)
+namespace {
+
+// The integer rules of StrToInt for a signed type of any width: decimal
+// digits within its range, or at most as many hex digits as its bits hold,
+// taken as its bit pattern.
+template <typename Signed, typename Unsigned>
+Signed parseInteger(const QString &text)
 {
     const int n = text.size();
     int i = 0;
@@ -142,25 +148,37 @@ int StrToInt(const QString &text)
         notInteger(text);
 
     if (hex) {
-        quint32 value = 0;
+        Unsigned value = 0;
         for (; i < n; ++i) {
             const int d = hexValue(text.at(i));
-            if (d < 0 || value > 0x0FFFFFFFu)
+            if (d < 0 || value > (std::numeric_limits<Unsigned>::max() >> 4))
                 notInteger(text);
-            value = (value << 4) | quint32(d);
+            value = Unsigned(value << 4) | Unsigned(d);
         }
-        const quint32 pattern = negative ? quint32(0) - value : value;
-        return int(qint32(pattern));
+        return Signed(negative ? Unsigned(Unsigned(0) - value) : value);
     }
 
-    qint64 value = 0;
-    const qint64 limit = negative ? qint64(std::numeric_limits<int>::max()) + 1 : std::numeric_limits<int>::max();
+    const Unsigned limit = Unsigned(std::numeric_limits<Signed>::max()) + (negative ? 1u : 0u);
+    Unsigned value = 0;
     for (; i < n; ++i) {
         if (!isDigit(text.at(i)))
             notInteger(text);
-        value = value * 10 + (text.at(i).unicode() - '0');
-        if (value > limit)
+        const Unsigned d = Unsigned(text.at(i).unicode() - '0');
+        if (value > (limit - d) / 10)
             notInteger(text);
+        value = value * 10 + d;
     }
-    return int(negative ? -value : value);
+    return Signed(negative ? Unsigned(Unsigned(0) - value) : value);
+}
+
+} // namespace
+
+int StrToInt(const QString &text)
+{
+    return parseInteger<qint32, quint32>(text);
+}
+
+qint64 StrToInt64(const QString &text)
+{
+    return parseInteger<qint64, quint64>(text);
 }

@@ -14,3 +14,7 @@ long double StrToFloat(const QString &text);
 // signed range, or a hexadecimal number after "$" or "0x" (at most eight hex
 // digits, taken as the 32-bit pattern). Nothing may follow.
 int StrToInt(const QString &text);
+
+// The rules of StrToInt over the 64-bit signed range (at most sixteen hex
+// digits, taken as the 64-bit pattern); the same message.
+qint64 StrToInt64(const QString &text);

@@ -71,7 +71,7 @@ QVariant TField::valueFromText(const QString &text) const
     case TFieldType::Integer:
         if (text.isEmpty())
             return QVariant();
-        return qlonglong(StrToInt(text));
+        return qlonglong(StrToInt64(text));
     case TFieldType::Float:
         if (text.isEmpty())
             return QVariant();
@@ -575,8 +575,21 @@ void TDataSet::Delete()
 
 void TDataSet::UpdateRecord()
 {
-    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
-        emit updateRecord();
+    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+        return;
+    m_refusal = nullptr;
+    emit updateRecord();
+    if (m_refusal) {
+        const std::exception_ptr failure = m_refusal;
+        m_refusal = nullptr;
+        std::rethrow_exception(failure);
+    }
+}
+
+void TDataSet::refuseUpdate(std::exception_ptr failure)
+{
+    if (!m_refusal)
+        m_refusal = std::move(failure);
 }
 
 void TDataSet::CheckBrowseMode()

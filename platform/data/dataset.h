@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class TDataSet;
 
+// Integer is the large-integer field: 64-bit values, as an SQLite INTEGER holds.
 enum class TFieldType { String, Integer, Float, Date, DateTime, Unknown };
 
 struct TFieldDef {
@@ -111,8 +113,13 @@ public:
     // Posts a modified row, cancels an untouched one; nothing in browse state.
     void CheckBrowseMode();
     // While editing, asks the controls to write what they hold into the row
-    // (updateRecord); Post and CheckBrowseMode do it first.
+    // (updateRecord); Post, CheckBrowseMode and SetRecNo do it first. A
+    // control whose text its field cannot take refuses the update, and
+    // UpdateRecord throws that failure, so the post or move stops before
+    // anything of the row is written.
     void UpdateRecord();
+    // Called by a control during updateRecord; the first refusal counts.
+    void refuseUpdate(std::exception_ptr failure);
 
     // Used by TField while editing.
     QVariant bufferValue(int column) const;
@@ -164,4 +171,5 @@ private:
     bool m_bof = true;
     bool m_allFetched = true;
     bool m_modified = false;
+    std::exception_ptr m_refusal;   // set by a control during updateRecord
 };

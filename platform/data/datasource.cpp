@@ -244,23 +244,30 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
     return f;
 }
 
-bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool TDataSetModel::setCellText(const QModelIndex &index, const QString &text)
 {
-    if (role != Qt::EditRole || !index.isValid() || !canEdit())
+    if (!index.isValid() || !canEdit())
         return false;
     TField *field = columnField(index.column());
     if (!field)
         return false;
     TDataSet *ds = dataSet();
+    const bool sameText = index.row() < m_dataRows && ds->rowText(index.row(), field->Index()) == text;
+    if (sameText && !editing(ds->State()))
+        return true;   // nothing typed: no edit state for an unchanged cell
+    if (!m_source->Edit() || ds->RecNo() != index.row())
+        return false;
+    if (!sameText)
+        field->SetAsString(text);
+    return true;
+}
+
+bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return false;
     try {
-        const bool sameText = index.row() < m_dataRows && ds->rowText(index.row(), field->Index()) == value.toString();
-        if (sameText && !editing(ds->State()))
-            return true;   // nothing typed: no edit state for an unchanged cell
-        if (!m_source->Edit() || ds->RecNo() != index.row())
-            return false;
-        if (!sameText)
-            field->SetAsString(value.toString());
-        return true;
+        return setCellText(index, value.toString());
     } catch (const std::exception &e) {
         app::showException(e);
         return false;

@@ -112,6 +112,12 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Writes the text of a cell to its field, first putting the dataset into
+    // edit state as AutoEdit allows; an unchanged text starts no editing.
+    // False when the cell cannot be changed; throws when the field cannot
+    // take the text or the dataset refuses the edit.
+    bool setCellText(const QModelIndex &index, const QString &text);
+    // setCellText, with a failure shown in the error box.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;

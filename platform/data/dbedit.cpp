@@ -46,7 +46,11 @@ void TDBEdit::SetDataSource(TDataSource *source)
                        if (m_modified && !m_writing) {
                            if (TField *f = Field()) {
                                QScopedValueRollback<bool> guard(m_writing, true);
-                               f->SetAsString(text());
+                               try {
+                                   f->SetAsString(text());
+                               } catch (...) {
+                                   f->DataSet()->refuseUpdate(std::current_exception());
+                               }
                            }
                        }
                    })

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,8 +22,37 @@ static bool isEditing(const TDataSet *ds)
 
 // ---------------------------------------------------------------- delegate
 
+namespace {
+
+// Shows a text whole in a cell editor whose typing is limited to the field's
+// declared size: the limit widens to the text, and narrows again as the user
+// shortens it (see limitTyping).
+void showWhole(QLineEdit *line, int limit, const QString &text)
+{
+    if (limit > 0)
+        line->setMaxLength(qMax(limit, int(text.size())));
+    line->setText(text);
+}
+
+// What the user types or pastes stays within the field's declared size, as
+// the grid limits its editor.
+void limitTyping(QLineEdit *line, int limit)
+{
+    if (limit <= 0)
+        return;
+    line->setMaxLength(limit);
+    QObject::connect(line, &QLineEdit::textEdited, line, [line, limit] {
+        if (line->maxLength() > limit)
+            line->setMaxLength(qMax(limit, int(line->text().size())));
+    });
+}
+
+} // namespace
+
 // Cell editor: a line edit, or an editable combo box offering the column's
 // pick list. The first change typed into it puts the dataset into edit state.
+// Enter, Tab and the focus leaving the editor first write its text to the
+// field; a text that the field refuses keeps the editor open.
 class TDBGridDelegate : public QStyledItemDelegate {
 public:
     explicit TDBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -30,62 +60,106 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QStringList pick = m_grid->dataModel()->columnPickList(index.column());
+        const int limit = m_grid->textLimit(index.column());
+        QWidget *editor = nullptr;
+        QLineEdit *line = nullptr;
         if (!pick.isEmpty()) {
             auto *combo = new QComboBox(parent);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);   // typed keys stay as typed, as in a plain cell
             combo->setFrame(false);
             combo->addItems(pick);
-            m_grid->m_editor = combo;
-            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, m_grid, [g = m_grid] { g->beginEdit(); });
             QObject::connect(combo, qOverload<int>(&QComboBox::activated), m_grid, [g = m_grid] { g->beginEdit(); });
-            return combo;
+            // A picked item shows whole; the field cuts it to its size.
+            QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), combo, [combo, limit](int i) {
+                if (i >= 0)
+                    showWhole(combo->lineEdit(), limit, combo->itemText(i));
+            });
+            editor = combo;
+            line = combo->lineEdit();
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+            line = qobject_cast<QLineEdit *>(editor);
         }
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        m_grid->m_editor = editor;
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
+        if (line) {
+            limitTyping(line, limit);
             QObject::connect(line, &QLineEdit::textEdited, m_grid, [g = m_grid] { g->beginEdit(); });
+        }
+        m_grid->m_editor = editor;
+        m_grid->m_editorIndex = index;
         return editor;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
+        const QString text = index.data(Qt::EditRole).toString();
+        const int limit = m_grid->textLimit(index.column());
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
             combo->setCurrentIndex(-1);
-            combo->setEditText(index.data(Qt::EditRole).toString());
+            showWhole(combo->lineEdit(), limit, text);
+            combo->lineEdit()->selectAll();   // the first key replaces the value
+            return;
+        }
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            showWhole(line, limit, text);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            model->setData(index, combo->currentText(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
 protected:
-    // Enter commits and posts at once (Qt's own handling defers it to the
-    // event loop).
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QWidget *>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+        if (!editor)
+            return QStyledItemDelegate::eventFilter(object, event);
+        if (event->type() == QEvent::KeyPress) {
             auto *combo = qobject_cast<QComboBox *>(editor);
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(combo && combo->view()->isVisible())) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            if (combo && combo->view()->isVisible())
+                return QStyledItemDelegate::eventFilter(object, event);
+            // Enter commits and posts at once (Qt's own handling defers it to
+            // the event loop); Enter and Tab first write the text.
+            switch (static_cast<QKeyEvent *>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (m_grid->takeEditorText())
+                    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
                 return true;
+            case Qt::Key_Tab:
+                if (m_grid->takeEditorText())
+                    emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            case Qt::Key_Backtab:
+                if (m_grid->takeEditorText())
+                    emit closeEditor(editor, QAbstractItemDelegate::EditPreviousItem);
+                return true;
+            default:
+                break;
             }
+        } else if (event->type() == QEvent::FocusOut) {
+            return focusLeft(editor, static_cast<QFocusEvent *>(event));
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    // True when the editor keeps the focus: its text was refused.
+    bool focusLeft(QWidget *editor, QFocusEvent *event)
+    {
+        // Another window or a popup holds the focus for a while (an error
+        // box, the pick list's drop-down): the editor stays as it is.
+        if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+            return false;
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w == editor)
+                return false;
+        if (!m_grid->takeEditorText())
+            return true;   // the focus is back in the editor
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return false;
+    }
+
     TDBGrid *m_grid;
 };
 
@@ -134,8 +208,9 @@ TDBGrid::TDBGrid(QWidget *parent)
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed);
+    // A click on the current cell opens its editor at once (mouseReleaseEvent),
+    // not after Qt's double-click delay, which would drop the keys typed meanwhile.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     setTabKeyNavigation(true);
     setShowGrid(true);
     setWordWrap(false);
@@ -187,8 +262,22 @@ void TDBGrid::SetDataSource(TDataSource *source)
     if (source) {
         m_links << connect(source, &TDataSource::currentChanged, this, &TDBGrid::syncFromDataSet)
                 << connect(source, &TDataSource::updateRecord, this, [this] {
-                       if (m_editor)
-                           commitData(m_editor);   // a post takes what the cell editor holds
+                       // A post or a move takes what the cell editor holds, or
+                       // stops when the field refuses it.
+                       if (!m_editor)
+                           return;
+                       try {
+                           writeEditorText();
+                       } catch (...) {
+                           if (TDataSet *ds = dataSet())
+                               ds->refuseUpdate(std::current_exception());
+                       }
+                   })
+                << connect(source, &TDataSource::stateChanged, this, [this] {
+                       // Posted or cancelled elsewhere (the navigator): the
+                       // editor's text is in the row or given up.
+                       if (m_editor && !isEditing(dataSet()))
+                           closeEditor(m_editor, QAbstractItemDelegate::NoHint);
                    });
     }
     syncFromDataSet();
@@ -280,6 +369,56 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     syncFromDataSet();   // the dataset may have refused the move
 }
 
+int TDBGrid::textLimit(int column) const
+{
+    TField *f = m_model->columnField(column);
+    if (!f || (f->DataType() != TFieldType::String && f->DataType() != TFieldType::Unknown))
+        return 0;
+    return f->Size();
+}
+
+void TDBGrid::writeEditorText()
+{
+    QString text;
+    if (auto *combo = qobject_cast<QComboBox *>(m_editor.data()))
+        text = combo->currentText();
+    else if (auto *line = qobject_cast<QLineEdit *>(m_editor.data()))
+        text = line->text();
+    else
+        return;
+    m_model->setCellText(m_editorIndex, text);
+}
+
+bool TDBGrid::takeEditorText()
+{
+    if (!m_editor)
+        return true;
+    bool written = false;
+    app::guarded([&] {
+        writeEditorText();
+        written = true;
+    });
+    if (!written && m_editor)
+        m_editor->setFocus();
+    return written;
+}
+
+bool TDBGrid::editorHasFocus() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w && m_editor; w = w->parentWidget())
+        if (w == m_editor)
+            return true;
+    return false;
+}
+
+void TDBGrid::commitData(QWidget *editor)
+{
+    if (editor && editor == m_editor)
+        takeEditorText();
+    else
+        QTableView::commitData(editor);
+}
+
 bool TDBGrid::beginEdit()
 {
     bool ok = false;
@@ -301,8 +440,10 @@ void TDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
 {
     const bool submit = hint == QAbstractItemDelegate::SubmitModelCache;
     const bool revert = hint == QAbstractItemDelegate::RevertModelCache;
-    if (editor == m_editor)
+    if (editor == m_editor) {
         m_editor = nullptr;   // its text is committed; a post needs nothing more from it
+        m_editorIndex = QPersistentModelIndex();
+    }
     QTableView::closeEditor(editor, submit || revert ? QAbstractItemDelegate::NoHint : hint);
     if (m_moving)
         return;
@@ -389,8 +530,32 @@ QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
     return QTableView::moveCursor(action, modifiers);
 }
 
+static bool movesCursor(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent *event)
 {
+    // A key that the cell editor passes on leaves the cell once its text is written.
+    if (m_editor && movesCursor(event->key()) && !takeEditorText()) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     TDataSet *ds = dataSet();
     switch (event->key()) {
@@ -438,6 +603,14 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
 void TDBGrid::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = QPersistentModelIndex();
+    if (m_editor && indexAt(event->position().toPoint()) != m_editorIndex) {
+        // The press leaves the cell. It moved the focus here first: if the
+        // editor holds it again, the field refused its text just now.
+        if (editorHasFocus() || !takeEditorText()) {
+            event->accept();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton) {
         const QModelIndex at = indexAt(event->position().toPoint());
         m_pressed = at;
@@ -453,11 +626,18 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
         return;
     const QPersistentModelIndex pressed = m_pressed;
     m_pressed = QPersistentModelIndex();
-    if (!pressed.isValid() || m_pressedWasCurrent)
+    if (!pressed.isValid())
         return;
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at != pressed || currentIndex() != at)
         return;
+    if (m_pressedWasCurrent) {
+        // A click on the current cell opens its editor, so that keys typed at
+        // once go into it.
+        if (!m_editor && (m_model->flags(at) & Qt::ItemIsEditable))
+            edit(at, QAbstractItemView::AllEditTriggers, nullptr);
+        return;
+    }
     emit cellClick(at.column());
 }
 

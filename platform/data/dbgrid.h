@@ -17,12 +17,18 @@
 // empty row. Rows are fetched as the view scrolls.
 //
 // On a live result (not ReadOnly): typing into a cell starts editing when the
-// data source's AutoEdit allows; Enter posts, Esc cancels, leaving the row
-// posts; Tab moves between cells (past the last cell of the last row it
-// appends a row, as Down there does; it never wraps to the top); Insert
-// inserts one; Ctrl+Delete deletes the current row after a confirmation; an
-// inserted row left untouched is dropped when the focus leaves the grid.
-// Failures show the error box; a refused post keeps the row in editing.
+// data source's AutoEdit allows (the first key replaces the cell's text, in a
+// pick-list cell too); a click on the current cell or F2 opens its editor;
+// Enter posts, Esc cancels, leaving the row posts; Tab moves between cells
+// (past the last cell of the last row it appends a row, as Down there does; it
+// never wraps to the top); Insert inserts one; Ctrl+Delete deletes the current
+// row after a confirmation; an inserted row left untouched is dropped when the
+// focus leaves the grid. A text field's editor takes at most the field's
+// declared size. Failures show the error box; a refused post keeps the row in
+// editing. A cell text that its field cannot take (letters in a number) is
+// refused where it was typed: leaving the cell, the row or the grid, and any
+// post, stop at the error box, with the editor keeping the text and the focus
+// and nothing of the row written.
 //
 // cellClick(column) comes when the user releases the left button over a data
 // cell that was not the current cell, after its row became current and its
@@ -87,6 +93,7 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
 
 private:
     friend class TDBGridColumns;
@@ -95,6 +102,13 @@ private:
     TDataSet *dataSet() const;
     bool canChange() const;     // rows may be inserted, appended, deleted
     bool beginEdit();           // dataset into edit state as AutoEdit allows
+    int textLimit(int column) const;   // declared size of a text field; 0 for none
+    // The open cell editor's text into its field; throws when the field refuses it.
+    void writeEditorText();
+    // writeEditorText, a refusal shown in the error box with the editor
+    // keeping its text and the focus; false then.
+    bool takeEditorText();
+    bool editorHasFocus() const;
     void postRow();
     void cancelRow();
     void insertRow();
@@ -114,6 +128,7 @@ private:
     bool m_syncing = false;
     bool m_moving = false;
     QPointer<QWidget> m_editor;   // the open cell editor
+    QPersistentModelIndex m_editorIndex;
     QPersistentModelIndex m_pressed;
     bool m_pressedWasCurrent = false;
     QStringList m_savedKey;

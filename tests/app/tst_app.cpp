@@ -1,14 +1,17 @@
 #include "app/application.h"
 #include "app/bind.h"
 #include "app/controls.h"
+#include "app/convert.h"
 #include "app/formatsettings.h"
 #include "app/jpeg.h"
 #include "recordingmessages.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <stdexcept>
 
@@ -64,7 +67,10 @@ private slots:
     void shortDateFormat();
     void radioGroupRaisesOnlyOnUserPick();
     void pickerKeepsTimeOfDay();
+    void comboSelectsOnlyOnPick_data();
     void comboSelectsOnlyOnPick();
+    void strToInt64_data();
+    void strToInt64();
     void jpegDecodes();
 
 private:
@@ -281,25 +287,118 @@ void TestApp::pickerKeepsTimeOfDay()
     app::FormatSettings::load(QLocale::c());
 }
 
+void TestApp::comboSelectsOnlyOnPick_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("picks");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("typed item text, Enter") << "type Крупи, Enter" << 0 << "Крупи";
+    QTest::newRow("typed item text, keypad Enter") << "type Крупи, keypad Enter" << 0 << "Крупи";
+    QTest::newRow("typed item text, Enter to the line edit") << "type Крупи, Enter to line edit" << 0 << "Крупи";
+    QTest::newRow("typed item text, focus leaves") << "type Крупи, leave" << 0 << "Крупи";
+    QTest::newRow("completed text, Enter") << "type Мол, Enter" << 0 << "Молочні";
+    QTest::newRow("other text, Enter") << "type Овочі, Enter" << 0 << "Овочі";
+    QTest::newRow("pick with the mouse") << "click item 1" << 1 << "Крупи";
+    QTest::newRow("pick with Down") << "Down" << 1 << "Молочні";
+}
+
+// Keys go where a real keyboard sends them: to the focus widget, the box,
+// which hands them on to its line edit.
 void TestApp::comboSelectsOnlyOnPick()
 {
-    TComboBox box;
-    int picks = 0;
-    QObject::connect(&box, &TComboBox::selected, [&] { ++picks; });
-    box.appendItem(QStringLiteral("Молочні"));   // filling the list chooses nothing
-    box.appendItem(QStringLiteral("Крупи"));
-    QCOMPARE(box.count(), 2);
-    QCOMPARE(box.currentIndex(), -1);
-    QCOMPARE(box.currentText(), QString());
-    QCOMPARE(picks, 0);
-    box.show();
-    box.setFocus();
-    box.lineEdit()->setText(QStringLiteral("Крупи"));
-    QTest::keyClick(box.lineEdit(), Qt::Key_Return);   // typed text, even an item's, is no pick
-    QCOMPARE(picks, 0);
-    QCOMPARE(box.currentText(), QStringLiteral("Крупи"));
-    emit box.activated(0);                               // a pick from the list
-    QCOMPARE(picks, 1);
+    QFETCH(QString, action);
+    QFETCH(int, picks);
+    QFETCH(QString, text);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new TComboBox;
+    auto *other = new QLineEdit;
+    layout->addWidget(box);
+    layout->addWidget(other);
+    int raised = 0;
+    QObject::connect(box, &TComboBox::selected, [&] { ++raised; });
+    box->appendItem(QStringLiteral("Молочні"));   // filling the list chooses nothing
+    box->appendItem(QStringLiteral("Крупи"));
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(raised, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+
+    const QStringList steps = action.split(QStringLiteral(", "));
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("type "))) {
+            for (const QChar ch : step.mid(5)) {
+                QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+                QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+            }
+        } else if (step == QLatin1String("Enter")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (step == QLatin1String("keypad Enter")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (step == QLatin1String("Enter to line edit")) {
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        } else if (step == QLatin1String("leave")) {
+            other->setFocus();
+        } else if (step == QLatin1String("Down")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        } else if (step == QLatin1String("click item 1")) {
+            box->showPopup();
+            QAbstractItemView *view = box->view();
+            QTRY_VERIFY(view->isVisible());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+            QTRY_VERIFY(!view->isVisible());
+        }
+    }
+    QCOMPARE(raised, picks);
+    QCOMPARE(box->currentText(), text);
+    QCOMPARE(box->count(), 2);   // nothing typed becomes an item
+}
+
+void TestApp::strToInt64_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("value");
+
+    QTest::newRow("ten digits") << "4294967296" << true << qint64(4294967296LL);
+    QTest::newRow("above 32 bits, negative") << "-2147483649" << true << qint64(-2147483649LL);
+    QTest::newRow("max") << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("min") << "-9223372036854775808" << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("above max") << "9223372036854775808" << false << qint64(0);
+    QTest::newRow("below min") << "-9223372036854775809" << false << qint64(0);
+    QTest::newRow("far above") << "99999999999999999999" << false << qint64(0);
+    QTest::newRow("blanks before, sign") << "  +12" << true << qint64(12);
+    QTest::newRow("blank after") << "12 " << false << qint64(0);
+    QTest::newRow("hex beyond 32 bits") << "$100000000" << true << qint64(4294967296LL);
+    QTest::newRow("hex all bits") << "0xFFFFFFFFFFFFFFFF" << true << qint64(-1);
+    QTest::newRow("negative hex") << "-$10" << true << qint64(-16);
+    QTest::newRow("hex too long") << "$10000000000000000" << false << qint64(0);
+    QTest::newRow("letters") << "xyz" << false << qint64(0);
+    QTest::newRow("decimal fraction") << "12,5" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("sign only") << "-" << false << qint64(0);
+}
+
+// The 64-bit conversion of integer fields keeps StrToInt's rules and message.
+void TestApp::strToInt64()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, value);
+    if (valid) {
+        QCOMPARE(StrToInt64(text), value);
+        return;
+    }
+    try {
+        StrToInt64(text);
+        QFAIL("accepted");
+    } catch (const EConvertError &e) {
+        QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
 }
 
 void TestApp::jpegDecodes()

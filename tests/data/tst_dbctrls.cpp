@@ -5,6 +5,7 @@
 #include "data/dbnavigator.h"
 #include "recordingmessages.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -113,12 +114,51 @@ struct Fixture {
     QLineEdit *other;
 };
 
-// Types into whatever has the focus, key by key, as the editor opens on the first.
+// Types into whatever has the focus, key by key, as the editor opens on the
+// first; letters beyond Latin-1 come as text keys.
 void type(const QString &text)
 {
-    for (QChar ch : text)
-        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1() ? ch.toLatin1() : 'x');
+    for (QChar ch : text) {
+        if (ch.toLatin1()) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+        }
+    }
 }
+
+// The text of the open cell editor that holds the focus; "<none>" without one.
+QString focusedEditorText()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text();
+    return QStringLiteral("<none>");
+}
+
+// A message service that, like a real modal box, takes the focus into a
+// window of its own while it is up.
+class FocusTakingMessages : public RecordingMessages {
+public:
+    void error(const QString &caption, const QString &text) override
+    {
+        RecordingMessages::error(caption, text);
+        QWidget *back = QApplication::activeWindow();
+        QWidget box;
+        box.setWindowTitle(caption);
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        if (back) {
+            back->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(back));
+        }
+    }
+};
 
 QString enabledButtons(const TDBNavigator *nav)
 {
@@ -162,6 +202,16 @@ private slots:
     void downOnLastRowAppends();
     void tabMovesBetweenCells();
     void pickListEditorOffersItems();
+    void refusedTextStaysInEditor_data();
+    void refusedTextStaysInEditor();
+    void refusedTextWithRealBoxKeepsEditor();
+    void refusedTextKeepsNewRow();
+    void keysRightAfterClickGoIntoCell_data();
+    void keysRightAfterClickGoIntoCell();
+    void pickListTypingReplaces_data();
+    void pickListTypingReplaces();
+    void editorTakesAtMostFieldSize_data();
+    void editorTakesAtMostFieldSize();
     void dbEditFollowsCurrentRow();
     void dbEditReadOnlyIgnoresTyping();
     void dbEditPostsOnLeaving();
@@ -728,6 +778,261 @@ void TestDbCtrls::pickListEditorOffersItems()
     QCOMPARE(f.ds.State(), TDataSetState::Insert);
     QVERIFY(dropDown);
     dropDown->hidePopup();
+}
+
+void TestDbCtrls::refusedTextStaysInEditor_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("restore");
+    QTest::newRow("Enter, Esc") << "Enter" << "Esc";
+    QTest::newRow("keypad Enter, navigator cancel") << "keypad Enter" << "cancel";
+    QTest::newRow("Tab, Esc") << "Tab" << "Esc";
+    QTest::newRow("Shift+Tab, navigator cancel") << "Backtab" << "cancel";
+    QTest::newRow("click on the same row, Esc") << "click same row" << "Esc";
+    QTest::newRow("click on another row, navigator cancel") << "click other row" << "cancel";
+    QTest::newRow("Down, Esc") << "Down" << "Esc";
+    QTest::newRow("Up, Esc") << "Up" << "Esc";
+    QTest::newRow("click outside the grid, Esc") << "click outside" << "Esc";
+    QTest::newRow("navigator post, navigator cancel") << "post" << "cancel";
+    QTest::newRow("navigator next, Esc") << "next" << "Esc";
+    QTest::newRow("navigator last, navigator cancel") << "last" << "cancel";
+}
+
+// A text that its field cannot convert stops every way out of the cell: the
+// error box, the editor keeping the text and the focus, nothing posted, the
+// row still in editing; Esc or the navigator's cancel brings the old values.
+void TestDbCtrls::refusedTextStaysInEditor()
+{
+    QFETCH(QString, leave);
+    QFETCH(QString, restore);
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.click(1, 1);
+    type(QStringLiteral("Changed"));                              // another cell of the row
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);   // to the ID cell, editor open
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 0));
+    type(QStringLiteral("xyz"));
+    QCOMPARE(focusedEditorText(), QStringLiteral("xyz"));
+
+    if (leave == "Enter")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    else if (leave == "keypad Enter")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    else if (leave == "Tab")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    else if (leave == "Backtab")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (leave == "click same row")
+        f.click(1, 2);
+    else if (leave == "click other row")
+        f.click(2, 1);
+    else if (leave == "Down")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    else if (leave == "Up")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    else if (leave == "click outside")
+        QTest::mouseClick(f.other, Qt::LeftButton);
+    else if (leave == "post")
+        QTest::mouseClick(f.nav->button(TDBNavigator::nbPost), Qt::LeftButton);
+    else if (leave == "next")
+        QTest::mouseClick(f.nav->button(TDBNavigator::nbNext), Qt::LeftButton);
+    else if (leave == "last")
+        QTest::mouseClick(f.nav->button(TDBNavigator::nbLast), Qt::LeftButton);
+
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: 'xyz' is not a valid integer value.")});
+    QCOMPARE(focusedEditorText(), QStringLiteral("xyz"));
+    QVERIFY(f.grid->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 0));
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QCOMPARE(f.ds.RecNo(), 1);
+    QCOMPARE(f.indicator(1), QStringLiteral("I"));
+    QVERIFY(f.ds.posted.isEmpty());
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Changed"));
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("ID"))->AsString(), QStringLiteral("2"));
+
+    if (restore == "Esc")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(f.nav->button(TDBNavigator::nbCancel), Qt::LeftButton);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.messages.boxes.size(), 1);
+    QVERIFY(f.ds.posted.isEmpty());
+    QCOMPARE(f.grid->model()->index(1, 0).data().toString(), QStringLiteral("2"));
+    QCOMPARE(f.grid->model()->index(1, 1).data().toString(), QStringLiteral("Name 2"));
+    QCOMPARE(focusedEditorText(), QStringLiteral("<none>"));   // the editor is gone with its text
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.grid));
+    // Nothing of the given-up text comes back when the user moves on.
+    f.click(2, 1);
+    QCOMPARE(f.messages.boxes.size(), 1);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.RecNo(), 2);
+}
+
+// In a real run the error box takes the focus into its own window; the
+// editor stays open and has the focus again once the box is gone. A corrected
+// text then posts.
+void TestDbCtrls::refusedTextWithRealBoxKeepsEditor()
+{
+    Fixture f(3, true);
+    FocusTakingMessages boxes;
+    QVERIFY(f.show());
+    f.click(2, 0);
+    type(QStringLiteral("12a"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("error: '12a' is not a valid integer value.")});
+    QTRY_COMPARE(focusedEditorText(), QStringLiteral("12a"));
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(0).toLongLong(), 12);
+}
+
+// A new row whose only typed text was refused is no untouched row: leaving
+// the grid neither drops it nor takes the editor away.
+void TestDbCtrls::refusedTextKeepsNewRow()
+{
+    Fixture f(3, true);
+    QVERIFY(f.show());
+    f.click(1, 0);
+    QTest::keyClick(f.grid, Qt::Key_Insert);
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    type(QStringLiteral("x1"));
+    QTest::mouseClick(f.other, Qt::LeftButton);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: 'x1' is not a valid integer value.")});
+    QCOMPARE(focusedEditorText(), QStringLiteral("x1"));
+    QCOMPARE(f.ds.State(), TDataSetState::Insert);
+    QCOMPARE(f.grid->model()->rowCount(), 4);
+    QCOMPARE(f.indicator(1), QStringLiteral("*"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    type(QStringLiteral("41"));
+    QTest::mouseClick(f.nav->button(TDBNavigator::nbPost), Qt::LeftButton);
+    QCOMPARE(f.messages.boxes.size(), 1);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(0).toLongLong(), 41);
+}
+
+void TestDbCtrls::keysRightAfterClickGoIntoCell_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("current plain cell") << 1 << true << "Zed";
+    QTest::newRow("current pick-list cell") << 2 << true << "Zed";
+    QTest::newRow("other plain cell") << 1 << false << "Zed";
+    QTest::newRow("other pick-list cell") << 2 << false << "Zed";
+}
+
+// No delay swallows keys typed at once after a click, also on the cell that
+// is current already.
+void TestDbCtrls::keysRightAfterClickGoIntoCell()
+{
+    QFETCH(int, column);
+    QFETCH(bool, current);
+    QFETCH(QString, stored);
+    Fixture f(3, true);
+    f.grid->Columns().Add(QStringLiteral("ID"), QStringLiteral("Артикул"));
+    f.grid->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва"));
+    f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"), {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
+    QVERIFY(f.show());
+    if (current) {
+        f.grid->SetSelectedIndex(column);
+        QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, column));
+    }
+    f.click(0, column);
+    type(QStringLiteral("Zed"));
+    QCOMPARE(focusedEditorText(), stored);
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(column).toString(), stored);
+}
+
+void TestDbCtrls::pickListTypingReplaces_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("another item") << "Постач" << "Постач";
+    QTest::newRow("start of an item, no completion") << "П" << "П";
+    QTest::newRow("text of no item") << "Дилер" << "Дилер";
+}
+
+// The first key replaces the value of a pick-list cell, later keys extend it,
+// as in a plain cell.
+void TestDbCtrls::pickListTypingReplaces()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Fixture f(3, true);
+    f.grid->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва"));
+    f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"), {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
+    QVERIFY(f.show());
+    f.click(1, 1);
+    type(typed);
+    QCOMPARE(focusedEditorText(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(2).toString(), stored);
+    QCOMPARE(f.grid->model()->index(1, 1).data().toString(), stored);
+}
+
+void TestDbCtrls::editorTakesAtMostFieldSize_data()
+{
+    QTest::addColumn<bool>("pickList");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("typed beyond the size") << false << "type 1234567890" << "123456" << "123456";
+    QTest::newRow("pick list, typed beyond the size") << true << "type Постачальник" << "Постач" << "Постач";
+    QTest::newRow("picked item longer than the field") << true << "pick 1" << "Постач." << "Постач";
+    QTest::newRow("picked long item, a key more") << true << "pick 1, type x" << "Постач." << "Постач";
+    QTest::newRow("picked long item, shortened, keys more")
+        << true << "pick 1, Backspace, Backspace, type ab" << "Постаa" << "Постаa";
+}
+
+// A text field's editor takes at most the field's declared size (Kind: 6);
+// a picked item longer than that shows whole and the field cuts it.
+void TestDbCtrls::editorTakesAtMostFieldSize()
+{
+    QFETCH(bool, pickList);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    Fixture f(3, true);
+    f.grid->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва"));
+    f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"),
+                          pickList ? QStringList{QStringLiteral("Клієнт"), QStringLiteral("Постач.")} : QStringList());
+    QVERIFY(f.show());
+    f.click(1, 1);
+    for (const QString &step : keys.split(QStringLiteral(", "))) {
+        if (step.startsWith(QLatin1String("type "))) {
+            type(step.mid(5));
+        } else if (step == QLatin1String("Backspace")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        } else if (step.startsWith(QLatin1String("pick "))) {
+            QTest::keyClick(f.grid, Qt::Key_F2);
+            auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+            QVERIFY(combo);
+            combo->showPopup();
+            QAbstractItemView *view = combo->view();
+            QTRY_VERIFY(view->isVisible());
+            const QModelIndex item = view->model()->index(step.mid(5).toInt(), 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+            QTRY_VERIFY(!view->isVisible());
+        }
+    }
+    QCOMPARE(focusedEditorText(), shown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.ds.posted.size(), 1);
+    QCOMPARE(f.ds.posted.at(0).at(2).toString(), stored);
 }
 
 void TestDbCtrls::dbEditFollowsCurrentRow()

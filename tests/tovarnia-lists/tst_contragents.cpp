@@ -64,12 +64,18 @@ private slots:
     void unpostedRowDiscardedOnSelection_data();
     void unpostedRowDiscardedOnSelection();
     void refusedPostKeepsEditing();
+    void pickListCellTypedOver_data();
+    void pickListCellTypedOver();
+    void keysRightAfterClickOnCurrentCell();
+    void editorTakesAtMostColumnWidth_data();
+    void editorTakesAtMostColumnWidth();
     void requisites();
 
 private:
     void select(int kind, int form);
     int rowOf(const QString &name) const;
     void typeIntoCell(int row, int column, const QString &text);
+    void clickCell(int row, int column);
     QString stored(const QString &column, const QString &name) const;
 
     static void clickItem(TRadioGroup *group, int item);
@@ -160,6 +166,31 @@ void TestContragents::typeIntoCell(int row, int column, const QString &text)
     // The first key opens the cell editor, which takes the rest.
     typeText(grid, text.left(1));
     typeText(QApplication::focusWidget(), text.mid(1));
+}
+
+void TestContragents::clickCell(int row, int column)
+{
+    TDBGrid *grid = f_Contragents->DBGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+// Each key goes to the widget that has the focus, as a keyboard sends it:
+// the first to the grid, which opens the cell editor, the rest to the editor.
+static void typeKeys(const QString &text)
+{
+    for (const QChar ch : text)
+        typeText(QApplication::focusWidget(), QString(ch));
+}
+
+// The text of the cell editor that has the focus.
+static QString editorText()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text();
+    return QStringLiteral("<no editor>");
 }
 
 void TestContragents::afterCreation()
@@ -445,6 +476,94 @@ void TestContragents::refusedPostKeepsEditing()
     QTest::keyClick(f_Contragents->DBGrid1, Qt::Key_Escape);
     QCOMPARE(f_Contragents->Query1->State(), TDataSetState::Browse);
     QCOMPARE(f_Contragents->Query1->FieldByName("Name")->AsString(), QStringLiteral("ПП \"Зоря\""));
+    f_Contragents->closeForm();
+}
+
+void TestContragents::pickListCellTypedOver_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("form");
+    QTest::newRow("\"Постач\" over \"Клієнт\"") << 1 << "Постач" << 1 << 0;
+    QTest::newRow("\"юр.\" over \"фіз.\"") << 2 << "юр." << 0 << 1;
+}
+
+// Typed over, a pick-list cell takes the typed text, as a plain cell does,
+// and the statements of the window then select the row by it.
+void TestContragents::pickListCellTypedOver()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(int, kind);
+    QFETCH(int, form);
+    const QString field = column == 1 ? QStringLiteral("ContrType") : QStringLiteral("Organiz");
+    f_Contragents->showForm();
+    QVERIFY(QTest::qWaitForWindowActive(f_Contragents));
+    const int row = rowOf("Мельник Олена");
+    QVERIFY(row >= 0);
+    QVERIFY(stored(field, "Мельник Олена") != typed);
+    clickCell(row, column);
+    typeKeys(typed);
+    QCOMPARE(editorText(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    QCOMPARE(f_Contragents->Query1->State(), TDataSetState::Browse);
+    QCOMPARE(stored(field, "Мельник Олена"), typed);
+    select(kind, form);
+    QVERIFY(gridColumn(f_Contragents->DBGrid1, 0).contains("Мельник Олена"));
+    f_Contragents->closeForm();
+}
+
+// A click on the cell that is current already, and keys typed at once: they
+// all go into the cell.
+void TestContragents::keysRightAfterClickOnCurrentCell()
+{
+    f_Contragents->showForm();
+    QVERIFY(QTest::qWaitForWindowActive(f_Contragents));
+    TDBGrid *grid = f_Contragents->DBGrid1;
+    grid->setFocus();
+    const int row = rowOf("ТОВ \"Дніпро-Постач\"");
+    QVERIFY(row >= 0);
+    clickCell(row, 4);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(row, 4));
+    clickCell(row, 4);   // now the current cell
+    typeKeys("056-999-88-77");
+    QCOMPARE(editorText(), QStringLiteral("056-999-88-77"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    QCOMPARE(stored("Phone", "ТОВ \"Дніпро-Постач\""), QStringLiteral("056-999-88-77"));
+    f_Contragents->closeForm();
+}
+
+void TestContragents::editorTakesAtMostColumnWidth_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    // Organiz holds 4 characters, Phone 30 (tools/warehouse/schema.cpp).
+    QTest::newRow("pick-list column") << 2 << "юридична" << "юрид";
+    QTest::newRow("plain column") << 4 << "0-800-500-100, 0-800-500-101, 0-800" << "0-800-500-100, 0-800-500-101, ";
+}
+
+// The cell editor takes no more characters than the column is declared to
+// hold, so what the user sees is what is stored.
+void TestContragents::editorTakesAtMostColumnWidth()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    const QString field = column == 2 ? QStringLiteral("Organiz") : QStringLiteral("Phone");
+    f_Contragents->showForm();
+    QVERIFY(QTest::qWaitForWindowActive(f_Contragents));
+    const int row = rowOf("Дилер Схід");
+    QVERIFY(row >= 0);
+    clickCell(row, column);
+    typeKeys(typed);
+    QCOMPARE(editorText(), kept);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    QCOMPARE(stored(field, "Дилер Схід"), kept);
     f_Contragents->closeForm();
 }
 

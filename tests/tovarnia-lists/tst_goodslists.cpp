@@ -54,6 +54,8 @@ private slots:
     void stockRowsPerReceiptLine();
     void pickedGroupIsTheParameter();
     void typedGroupRunsNothing();
+    void enterOnTypedGroupRunsNothing_data();
+    void enterOnTypedGroupRunsNothing();
     void everyFilterActionRuns_data();
     void everyFilterActionRuns();
     void untickingReturnsToBase();
@@ -386,6 +388,52 @@ void TestGoodsLists::typedGroupRunsNothing()
     typeText(f_Goods->Edit1, QStringLiteral("x"));
     QVERIFY(runs.count() > 0);
     QCOMPARE(f_Goods->Query1->ParamByName("ChooseGroup")->AsString(), QStringLiteral("Напої"));
+}
+
+void TestGoodsLists::enterOnTypedGroupRunsNothing_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<QString>("finish");
+    for (bool store : {false, true}) {
+        const char *window = store ? "stock" : "nomenclature";
+        QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(window))) << store << "Enter";
+        QTest::newRow(qPrintable(QStringLiteral("%1, keypad Enter").arg(window))) << store << "keypad Enter";
+        QTest::newRow(qPrintable(QStringLiteral("%1, focus to Edit1").arg(window))) << store << "leave";
+    }
+}
+
+// The keys take the road of a real keyboard: to the focus widget, the combo
+// box, which hands them on to its line edit. A typed name equal to an item is
+// still only typed text.
+void TestGoodsLists::enterOnTypedGroupRunsNothing()
+{
+    QFETCH(bool, store);
+    QFETCH(QString, finish);
+    TForm *form = store ? static_cast<TForm *>(f_Store) : static_cast<TForm *>(f_Goods);
+    auto *combo = form->findChild<QComboBox *>("ComboBox1");
+    combo->setCurrentIndex(-1);   // no item chosen, as after start-up
+    setFilter(form, true, "Бакалія", false, "");
+    TQuery *q = query(form);
+    const QStringList before = ids(form);
+    form->showForm();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QSignalSpy runs(q, &TDataSet::stateChanged);
+    typeText(QApplication::focusWidget(), QStringLiteral("Напої"));
+    if (finish == "Enter")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    else if (finish == "keypad Enter")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    else
+        form->findChild<QLineEdit *>("Edit1")->setFocus();
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    QCOMPARE(combo->currentText(), QStringLiteral("Напої"));
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(runs.count(), 0);
+    QCOMPARE(q->ParamByName("ChooseGroup")->AsString(), QStringLiteral("Бакалія"));
+    QCOMPARE(ids(form), before);
+    form->closeForm();
 }
 
 void TestGoodsLists::everyFilterActionRuns_data()
