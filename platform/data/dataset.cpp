@@ -60,14 +60,26 @@ QString TField::textOf(TFieldType type, const QVariant &value)
     return value.toString();
 }
 
+QVariant TField::fitToSize(const TFieldDef &def, const QVariant &value)
+{
+    if ((def.type != TFieldType::String && def.type != TFieldType::Unknown) || def.size <= 0
+        || value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (text.size() <= def.size)
+        return value;
+    qsizetype end = 0;
+    for (int chars = 0; chars < def.size && end < text.size(); ++chars)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(end);
+}
+
 QVariant TField::valueFromText(const QString &text) const
 {
     switch (m_def.type) {
     case TFieldType::String:
     case TFieldType::Unknown:
-        if (m_def.size > 0 && text.size() > m_def.size)
-            return text.left(m_def.size);
-        return text;
+        return fitToSize(m_def, text);
     case TFieldType::Integer:
         if (text.isEmpty())
             return QVariant();
@@ -99,11 +111,7 @@ QVariant TField::valueFromText(const QString &text) const
 
 void TField::SetValue(const QVariant &value)
 {
-    QVariant v = value;
-    if ((m_def.type == TFieldType::String || m_def.type == TFieldType::Unknown) && m_def.size > 0
-        && v.typeId() == QMetaType::QString && v.toString().size() > m_def.size)
-        v = v.toString().left(m_def.size);
-    m_dataSet->setBufferValue(m_index, v);
+    m_dataSet->setBufferValue(m_index, fitToSize(m_def, value));
 }
 
 void TField::SetAsString(const QString &text)

@@ -46,6 +46,10 @@ public:
     void SetAsString(const QString &text);
 
     static QString textOf(TFieldType type, const QVariant &value);
+    // A text value of a text column cut to the column's declared width, in
+    // characters: a character outside the Basic Multilingual Plane (two UTF-16
+    // units) counts once and is never split. Anything else passes unchanged.
+    static QVariant fitToSize(const TFieldDef &def, const QVariant &value);
     // Text to a value of the kind; a text column keeps at most its declared width.
     QVariant valueFromText(const QString &text) const;
 

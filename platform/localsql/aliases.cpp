@@ -1,6 +1,6 @@
 #include "localsql/aliases.h"
 
-#include "app/exceptions.h"
+#include "localsql/engineerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +12,19 @@ namespace localsql {
 
 namespace {
 
+// The file's lines; none when there is no such file. Anything but a regular
+// file is refused before it is opened: a FIFO would block the program, a
+// device would never end.
 QStringList readLines(const QString &file)
 {
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {};
+    if (!info.isFile())
+        throw EDBEngineError(QStringLiteral("The alias file '%1' is not a regular file").arg(file));
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return {};
+        throw EDBEngineError(QStringLiteral("Cannot read the alias file '%1': %2").arg(file, f.errorString()));
     QString text = QString::fromUtf8(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));

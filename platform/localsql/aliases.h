@@ -14,8 +14,9 @@ class AliasRegistry {
 public:
     static QString configPath();
 
-    // Path of the alias' database file; empty when the file has no such alias.
-    // Alias names compare case-insensitively.
+    // Path of the alias' database file; empty when the file has no such alias
+    // or does not exist. Alias names compare case-insensitively. Throws
+    // EDBEngineError for a file that is not a regular file or cannot be read.
     static QString lookup(const QString &alias, const QString &configFile = configPath());
 
     // Sets (or adds) the alias' Path, keeping every other line of the file.

@@ -184,9 +184,13 @@ long long Connection::schemaVersion()
 {
     if (!m_schemaVersion)
         m_schemaVersion = Statement(m_db, "PRAGMA schema_version");
-    long long version = -1;
-    if (sqlite3_step(m_schemaVersion.get()) == SQLITE_ROW)
-        version = sqlite3_column_int64(m_schemaVersion.get(), 0);
+    const int rc = sqlite3_step(m_schemaVersion.get());
+    if (rc != SQLITE_ROW) {
+        const QString message = lastError();
+        sqlite3_reset(m_schemaVersion.get());
+        throw EDBEngineError(message);
+    }
+    const long long version = sqlite3_column_int64(m_schemaVersion.get(), 0);
     sqlite3_reset(m_schemaVersion.get());
     return version;
 }
@@ -411,8 +415,11 @@ const TableInfo *Database::table(const QString &name, Connection &conn)
     Statement master(db, "SELECT name, sql FROM sqlite_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(master.get(), 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-    if (sqlite3_step(master.get()) != SQLITE_ROW)
+    const int found = sqlite3_step(master.get());
+    if (found == SQLITE_DONE)
         return nullptr;
+    if (found != SQLITE_ROW)
+        throw EDBEngineError(conn.lastError());
     auto info = std::make_shared<TableInfo>();
     info->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(master.get(), 0)));
     const QString ddl = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(master.get(), 1)));
@@ -422,12 +429,15 @@ const TableInfo *Database::table(const QString &name, Connection &conn)
     Statement cols(db, "SELECT name, type FROM pragma_table_info(?1)");
     const QByteArray declared = info->name.toUtf8();
     sqlite3_bind_text(cols.get(), 1, declared.constData(), declared.size(), SQLITE_TRANSIENT);
-    while (sqlite3_step(cols.get()) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(cols.get())) == SQLITE_ROW) {
         ColumnInfo c;
         c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cols.get(), 0)));
         c.declType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cols.get(), 1)));
         info->columns.push_back(c);
     }
+    if (rc != SQLITE_DONE)
+        throw EDBEngineError(conn.lastError());
     m_tables.insert(key, info);
     return info.get();
 }

@@ -107,6 +107,7 @@ public:
     // (a table made or altered, by this or another process).
     void checkSchema(Connection &conn);
     // Table columns from the schema; nullptr when there is no such table.
+    // Throws EDBEngineError with the engine's message when reading the schema fails.
     const TableInfo *table(const QString &name, Connection &conn);
 
     // Translations of statements already run on this file, by key.

@@ -394,12 +394,8 @@ void TQuery::postRow(int row, QVector<QVariant> &values, bool inserted)
     if (!CanModify())
         TDataSet::postRow(0, values, inserted);
     const int visible = int(m_tr->fields.size());
-    for (int c = 0; c < visible; ++c) {
-        const TFieldDef &def = m_tr->fields.at(c);
-        if (def.type == TFieldType::String && def.size > 0 && values.at(c).typeId() == QMetaType::QString
-            && values.at(c).toString().size() > def.size)
-            values[c] = values.at(c).toString().left(def.size);
-    }
+    for (int c = 0; c < visible; ++c)
+        values[c] = TField::fitToSize(m_tr->fields.at(c), values.at(c));
 
     QStringList cols;
     for (int c = 0; c < visible; ++c)

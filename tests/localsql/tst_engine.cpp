@@ -5,7 +5,9 @@
 #include "localsql/query.h"
 #include "warehousefixture.h"
 
+#include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -64,6 +66,11 @@ private slots:
     void errors_data();
     void errors();
     void missingFileIsNotCreated();
+    void aliasFileThatIsNoRegularFile_data();
+    void aliasFileThatIsNoRegularFile();
+    void schemaReadFailureGivesTheEnginesMessage();
+    void widthCutCountsCharacters_data();
+    void widthCutCountsCharacters();
     void aliasFileLookup();
 
 private:
@@ -497,6 +504,94 @@ void TstEngine::missingFileIsNotCreated()
         QCOMPARE(e.message(), QStringLiteral("Query1: Database file '%1' of alias 'lost' not found").arg(path));
     }
     QVERIFY(!QFile::exists(path));
+}
+
+void TstEngine::aliasFileThatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";   // opening it would wait for a writer
+    QTest::newRow("device") << "device";   // reading it would never end
+    QTest::newRow("folder") << "folder";
+}
+
+void TstEngine::aliasFileThatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QString file = m_db->dir() + QStringLiteral("/aliases.") + kind;
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == QLatin1String("device"))
+        file = QStringLiteral("/dev/zero");
+    else
+        QVERIFY(QDir().mkpath(file));
+    const QByteArray saved = qgetenv("LOCALSQL_ALIASES");
+    qputenv("LOCALSQL_ALIASES", QFile::encodeName(file));
+    auto q = query(QStringLiteral("SELECT Name FROM Goods"));
+    try {
+        q->Open();
+        QFAIL("no exception");
+    } catch (const EDBEngineError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Query1: The alias file '%1' is not a regular file").arg(file));
+    }
+    qputenv("LOCALSQL_ALIASES", saved);
+}
+
+// The file is in rollback mode and another program writes it for longer than
+// the busy timeout while a statement reads a table the program has not met yet.
+void TstEngine::schemaReadFailureGivesTheEnginesMessage()
+{
+    m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {m_db->databasePath()});
+    holder.write("BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
+    auto first = query(QStringLiteral("SELECT Name FROM Goods"));
+    QTRY_VERIFY(QProcess::execute(QStringLiteral("sqlite3"), {m_db->databasePath(), QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;")}) != 0);
+    first->Open();   // the program stays in rollback mode: the file was held
+    first->Close();
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+
+    QProcess writer;
+    writer.start(QStringLiteral("sqlite3"), {m_db->databasePath()});
+    writer.write("BEGIN EXCLUSIVE;\n.shell sleep 3\nCOMMIT;\n");
+    writer.closeWriteChannel();
+    QTRY_VERIFY(QProcess::execute(QStringLiteral("sqlite3"), {m_db->databasePath(), QStringLiteral("SELECT 1 FROM Goods LIMIT 1")}) != 0);
+    auto q = query(QStringLiteral("SELECT Name FROM Contragent"), QStringLiteral("Query2"));
+    try {
+        q->Open();
+        QFAIL("no exception");
+    } catch (const EDBEngineError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Query2: database is locked"));
+    }
+    QVERIFY(writer.waitForFinished(10000));
+    q->Open();
+    QVERIFY(!q->Eof());
+}
+
+void TstEngine::widthCutCountsCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    // ContrType holds six characters; U+1F600 and its neighbours take two UTF-16 units each.
+    QTest::newRow("six with one outside the BMP") << QStringLiteral("Поста\U0001F600") << QStringLiteral("Поста\U0001F600");
+    QTest::newRow("cut after six") << QStringLiteral("Постач\U0001F600") << QStringLiteral("Постач");
+    QTest::newRow("cut among wide ones") << QStringLiteral("ab\U0001F600\U0001F601\U0001F602\U0001F603xy")
+                                         << QStringLiteral("ab\U0001F600\U0001F601\U0001F602\U0001F603");
+    QTest::newRow("picked supplier") << QStringLiteral("Постач.") << QStringLiteral("Постач");
+}
+
+void TstEngine::widthCutCountsCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    auto q = query(kContragents + " WHERE Name=\"Мельник Олена\"");
+    q->SetRequestLive(true);
+    q->Open();
+    q->Edit();
+    q->FieldByName("ContrType")->SetAsString(typed);
+    q->Post();
+    QCOMPARE(q->FieldByName("ContrType")->AsString(), stored);
+    QCOMPARE(m_db->scalar("SELECT ContrType FROM Contragent WHERE ID = 4").toString(), stored);
 }
 
 void TstEngine::aliasFileLookup()
