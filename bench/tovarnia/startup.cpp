@@ -243,10 +243,9 @@ int main(int argc, char **argv)
     warehouse::createWarehouse(demo, warehouse::DemoOptions());
     const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));
     {
-        sqlite3 *db = warehouse::openDatabase(empty, true);
+        const warehouse::SqliteFile db(empty, true);
         warehouse::createSchema(db);
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     }
 
     const QString self = app.applicationFilePath();

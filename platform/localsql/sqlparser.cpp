@@ -33,8 +33,14 @@ public:
     SelectStatement parse();
 
 private:
-    // --- tokens
+    // --- tokens: each reader takes the token that starts at i and returns where it ends
     void tokenize();
+    int skipBlanks(int i) const;
+    int identifier(int i, Token &t) const;
+    int number(int i, Token &t) const;
+    int text(int i, Token &t) const;
+    int parameter(int i, Token &t) const;
+    int symbol(int i, Token &t) const;
     [[noreturn]] void error(const QString &what, int position) const;
     [[noreturn]] void unexpected(const Token &t) const;
     QString where(int position) const;
@@ -140,117 +146,142 @@ void Parser::unexpected(const Token &t) const
 
 void Parser::tokenize()
 {
-    const QString &s = m_text;
-    const int n = s.size();
+    const int n = m_text.size();
     int i = 0;
-    while (i < n) {
-        const QChar c = s.at(i);
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && s.at(i) != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
-            const int end = s.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                error(QStringLiteral("unterminated comment"), i);
-            i = end + 2;
-            continue;
-        }
+    while ((i = skipBlanks(i)) < n) {
         Token t;
         t.position = i;
-        if (isIdentStart(c)) {
-            int j = i + 1;
-            while (j < n && isIdentChar(s.at(j)))
-                ++j;
-            t.kind = Token::Ident;
-            t.text = s.mid(i, j - i);
-            i = j;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())) {
-            int j = i;
-            while (j < n && s.at(j).isDigit())
-                ++j;
-            if (j < n && s.at(j) == QLatin1Char('.')) {
-                ++j;
-                while (j < n && s.at(j).isDigit())
-                    ++j;
-            }
-            if (j < n && (s.at(j) == QLatin1Char('e') || s.at(j) == QLatin1Char('E'))) {
-                int k = j + 1;
-                if (k < n && (s.at(k) == QLatin1Char('+') || s.at(k) == QLatin1Char('-')))
-                    ++k;
-                if (k < n && s.at(k).isDigit()) {
-                    while (k < n && s.at(k).isDigit())
-                        ++k;
-                    j = k;
-                }
-            }
-            if (j < n && isIdentStart(s.at(j)))
-                error(QStringLiteral("malformed number \"%1\"").arg(s.mid(i, j - i + 1)), i);
-            t.kind = Token::Number;
-            t.text = s.mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            QString value;
-            int j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                if (s.at(j) == c) {
-                    if (j + 1 < n && s.at(j + 1) == c) {
-                        value += c;
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                value += s.at(j);
-                ++j;
-            }
-            if (!closed)
-                error(QStringLiteral("unterminated text constant"), i);
-            t.kind = Token::String;
-            t.text = value;
-            t.quote = c;
-            i = j + 1;
-        } else if (c == QLatin1Char(':')) {
-            int j = i + 1;
-            while (j < n && isIdentChar(s.at(j)))
-                ++j;
-            if (j == i + 1)
-                error(QStringLiteral("parameter name missing after \":\""), i);
-            t.kind = Token::Param;
-            t.text = s.mid(i + 1, j - i - 1);
-            i = j;
-        } else {
-            static const char *const twoChar[] = {"<=", ">=", "<>", "!="};
-            t.kind = Token::Symbol;
-            bool matched = false;
-            if (i + 1 < n) {
-                const QString two = s.mid(i, 2);
-                for (const char *op : twoChar)
-                    if (two == QLatin1String(op)) {
-                        t.text = two;
-                        matched = true;
-                    }
-            }
-            if (!matched) {
-                if (!QStringLiteral("(),.*+-/=<>").contains(c))
-                    error(QStringLiteral("unexpected character \"%1\"").arg(c), i);
-                t.text = c;
-            }
-            i += t.text.size();
-        }
+        const QChar c = m_text.at(i);
+        if (isIdentStart(c))
+            i = identifier(i, t);
+        else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && m_text.at(i + 1).isDigit()))
+            i = number(i, t);
+        else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            i = text(i, t);
+        else if (c == QLatin1Char(':'))
+            i = parameter(i, t);
+        else
+            i = symbol(i, t);
         m_tokens.push_back(t);
     }
     Token end;
     end.kind = Token::End;
     end.position = n;
     m_tokens.push_back(end);
+}
+
+// Blanks, line breaks and comments ("-- ..." to the end of the line, "/* ... */").
+int Parser::skipBlanks(int i) const
+{
+    const QString &s = m_text;
+    const int n = s.size();
+    while (i < n) {
+        if (s.at(i).isSpace()) {
+            ++i;
+        } else if (s.at(i) == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && s.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (s.at(i) == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                error(QStringLiteral("unterminated comment"), i);
+            i = end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+int Parser::identifier(int i, Token &t) const
+{
+    int j = i + 1;
+    while (j < m_text.size() && isIdentChar(m_text.at(j)))
+        ++j;
+    t.kind = Token::Ident;
+    t.text = m_text.mid(i, j - i);
+    return j;
+}
+
+// Digits with an optional fraction and exponent; a letter right after is an error.
+int Parser::number(int i, Token &t) const
+{
+    const QString &s = m_text;
+    const int n = s.size();
+    auto digits = [&](int j) {
+        while (j < n && s.at(j).isDigit())
+            ++j;
+        return j;
+    };
+    int j = digits(i);
+    if (j < n && s.at(j) == QLatin1Char('.'))
+        j = digits(j + 1);
+    if (j < n && (s.at(j) == QLatin1Char('e') || s.at(j) == QLatin1Char('E'))) {
+        int k = j + 1;
+        if (k < n && (s.at(k) == QLatin1Char('+') || s.at(k) == QLatin1Char('-')))
+            ++k;
+        if (k < n && s.at(k).isDigit())
+            j = digits(k);
+    }
+    if (j < n && isIdentStart(s.at(j)))
+        error(QStringLiteral("malformed number \"%1\"").arg(s.mid(i, j - i + 1)), i);
+    t.kind = Token::Number;
+    t.text = s.mid(i, j - i);
+    return j;
+}
+
+// A text constant between single or double quotes; a doubled quote stands for one.
+int Parser::text(int i, Token &t) const
+{
+    const QString &s = m_text;
+    const QChar quote = s.at(i);
+    QString value;
+    int j = i + 1;
+    for (;; ++j) {
+        if (j >= s.size())
+            error(QStringLiteral("unterminated text constant"), i);
+        if (s.at(j) != quote) {
+            value += s.at(j);
+        } else if (j + 1 < s.size() && s.at(j + 1) == quote) {
+            value += quote;
+            ++j;
+        } else {
+            break;
+        }
+    }
+    t.kind = Token::String;
+    t.text = value;
+    t.quote = quote;
+    return j + 1;
+}
+
+int Parser::parameter(int i, Token &t) const
+{
+    int j = i + 1;
+    while (j < m_text.size() && isIdentChar(m_text.at(j)))
+        ++j;
+    if (j == i + 1)
+        error(QStringLiteral("parameter name missing after \":\""), i);
+    t.kind = Token::Param;
+    t.text = m_text.mid(i + 1, j - i - 1);
+    return j;
+}
+
+int Parser::symbol(int i, Token &t) const
+{
+    static const char *const twoChar[] = {"<=", ">=", "<>", "!="};
+    t.kind = Token::Symbol;
+    const QString two = m_text.mid(i, 2);
+    for (const char *op : twoChar)
+        if (two == QLatin1String(op)) {
+            t.text = two;
+            return i + 2;
+        }
+    const QChar c = m_text.at(i);
+    if (!QStringLiteral("(),.*+-/=<>").contains(c))
+        error(QStringLiteral("unexpected character \"%1\"").arg(c), i);
+    t.text = c;
+    return i + 1;
 }
 
 bool Parser::isReserved(const Token &t) const

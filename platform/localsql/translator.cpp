@@ -88,6 +88,11 @@ public:
     Translation run(bool wantLive);
 
 private:
+    bool resolveItems();
+    QVector<TFieldDef> resultFields() const;
+    void makeLive(Translation &tr, QStringList &selectList) const;
+    QString fromList() const;
+    QString orderList(const QVector<TFieldDef> &fields);
     void resolveTables();
     void resolve(Expr &e, bool inSum);
     QString emitSql(const Expr &e);
@@ -368,6 +373,32 @@ TFieldDef Translator::defOf(const Expr &e) const
 Translation Translator::run(bool wantLive)
 {
     resolveTables();
+    const bool aggregate = resolveItems();
+    Translation tr;
+    // Parameters are numbered as the SQL meets them: select list, WHERE, ORDER BY.
+    QStringList selectList;
+    for (const auto &item : m_st.items)
+        selectList << emitSql(*item);
+    tr.fields = resultFields();
+    if (wantLive && !aggregate)
+        makeLive(tr, selectList);
+
+    QString sql = QStringLiteral("SELECT ");
+    if (m_st.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += selectList.join(QLatin1String(", ")) + QStringLiteral(" FROM ") + fromList();
+    if (m_st.where)
+        sql += QStringLiteral(" WHERE ") + emitSql(*m_st.where);
+    if (!m_st.orderBy.empty())
+        sql += QStringLiteral(" ORDER BY ") + orderList(tr.fields);
+    tr.sql = sql.toUtf8();
+    tr.paramNames = m_params;
+    return tr;
+}
+
+// Names the columns of the select list and WHERE; true when the list sums.
+bool Translator::resolveItems()
+{
     bool anySum = false, anyPlain = false;
     for (auto &item : m_st.items) {
         resolve(*item, false);
@@ -382,13 +413,15 @@ Translation Translator::run(bool wantLive)
         if (hasSum(*m_st.where))
             throw EDBEngineError(QStringLiteral("Invalid SQL statement: SUM in WHERE"));
     }
+    return anySum;
+}
 
-    Translation tr;
+// The result columns with their kinds and names.
+QVector<TFieldDef> Translator::resultFields() const
+{
+    QVector<TFieldDef> fields;
     QStringList names;
-    QStringList selectList;
-    bool plainColumnsOnly = true;
     for (const auto &item : m_st.items) {
-        selectList << emitSql(*item);
         TFieldDef def = defOf(*item);
         const QString base = name(*item, true);
         QString n = base.left(maxNameLength);
@@ -400,35 +433,39 @@ Translation Translator::run(bool wantLive)
         }
         names << n;
         def.name = n;
-        tr.fields << def;
+        fields << def;
+    }
+    return fields;
+}
+
+// A select of plain columns of one table with a rowid becomes live: the
+// rowid joins the select list as a hidden column after the visible ones.
+void Translator::makeLive(Translation &tr, QStringList &selectList) const
+{
+    if (m_st.tables.size() != 1 || m_st.distinct || !m_tables.front()->hasRowid)
+        return;
+    for (const auto &item : m_st.items)
         if (item->kind != Expr::Column)
-            plainColumnsOnly = false;
-    }
-
-    const bool live = wantLive && m_st.tables.size() == 1 && !m_st.distinct && plainColumnsOnly && !anySum
-        && m_tables.front()->hasRowid;
-    if (live) {
-        const TableInfo *t = m_tables.front();
-        QString rowid;
-        for (const char *candidate : {"rowid", "_rowid_", "oid"})
-            if (!t->find(QLatin1String(candidate))) {
-                rowid = QLatin1String(candidate);
-                break;
-            }
-        if (!rowid.isEmpty()) {
-            const TableRef &ref = m_st.tables.front();
-            selectList << quoteId(ref.alias.isEmpty() ? t->name : ref.alias) + QLatin1Char('.') + rowid;
-            tr.liveTable = t->name;
-            tr.liveRowid = rowid;
-            for (const auto &item : m_st.items)
-                tr.liveColumns << item->column->name;
+            return;
+    const TableInfo *t = m_tables.front();
+    QString rowid;
+    for (const char *candidate : {"rowid", "_rowid_", "oid"})
+        if (!t->find(QLatin1String(candidate))) {
+            rowid = QLatin1String(candidate);
+            break;
         }
-    }
+    if (rowid.isEmpty())
+        return;
+    const TableRef &ref = m_st.tables.front();
+    selectList << quoteId(ref.alias.isEmpty() ? t->name : ref.alias) + QLatin1Char('.') + rowid;
+    tr.liveTable = t->name;
+    tr.liveRowid = rowid;
+    for (const auto &item : m_st.items)
+        tr.liveColumns << item->column->name;
+}
 
-    QString sql = QStringLiteral("SELECT ");
-    if (m_st.distinct)
-        sql += QStringLiteral("DISTINCT ");
-    sql += selectList.join(QLatin1String(", "));
+QString Translator::fromList() const
+{
     QStringList from;
     for (size_t i = 0; i < m_st.tables.size(); ++i) {
         QString f = quoteId(m_tables[i]->name);
@@ -436,44 +473,44 @@ Translation Translator::run(bool wantLive)
             f += QStringLiteral(" AS ") + quoteId(m_st.tables[i].alias);
         from << f;
     }
-    sql += QStringLiteral(" FROM ") + from.join(QLatin1String(", "));
-    if (m_st.where)
-        sql += QStringLiteral(" WHERE ") + emitSql(*m_st.where);
-    if (!m_st.orderBy.empty()) {
-        QStringList order;
-        for (OrderItem &o : m_st.orderBy) {
-            QString term;
-            const Expr &e = *o.expr;
-            if (e.kind == Expr::Number && !e.name.contains(QLatin1Char('.'))) {
-                const int pos = e.name.toInt();
-                if (pos < 1 || pos > int(m_st.items.size()))
-                    throw EDBEngineError(QStringLiteral("ORDER BY position out of range: %1").arg(e.name));
-                term = e.name;
-            } else if (e.kind == Expr::Column && e.qualifier.isEmpty() && names.contains(e.name, Qt::CaseInsensitive)
-                       && ![&] {
-                              for (const TableInfo *t : m_tables)
-                                  if (t->find(e.name))
-                                      return true;
-                              return false;
-                          }()) {
-                // A result-column name such as Name_1.
-                int at = 0;
-                while (names.at(at).compare(e.name, Qt::CaseInsensitive) != 0)
-                    ++at;
-                term = QString::number(at + 1);
-            } else {
-                resolve(*o.expr, false);
-                term = emitSql(*o.expr);
-            }
-            if (o.explicitDirection)
-                term += o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-            order << term;
+    return from.join(QLatin1String(", "));
+}
+
+// ORDER BY terms: a position in the select list, a result-column name that
+// no table has (such as Name_1), or an expression over the tables.
+QString Translator::orderList(const QVector<TFieldDef> &fields)
+{
+    auto resultColumn = [&](const Expr &e) {
+        if (e.kind != Expr::Column || !e.qualifier.isEmpty())
+            return -1;
+        for (const TableInfo *t : m_tables)
+            if (t->find(e.name))
+                return -1;
+        for (int at = 0; at < fields.size(); ++at)
+            if (fields.at(at).name.compare(e.name, Qt::CaseInsensitive) == 0)
+                return at;
+        return -1;
+    };
+    QStringList order;
+    for (OrderItem &o : m_st.orderBy) {
+        QString term;
+        const Expr &e = *o.expr;
+        if (e.kind == Expr::Number && !e.name.contains(QLatin1Char('.'))) {
+            const int pos = e.name.toInt();
+            if (pos < 1 || pos > int(m_st.items.size()))
+                throw EDBEngineError(QStringLiteral("ORDER BY position out of range: %1").arg(e.name));
+            term = e.name;
+        } else if (const int at = resultColumn(e); at >= 0) {
+            term = QString::number(at + 1);
+        } else {
+            resolve(*o.expr, false);
+            term = emitSql(*o.expr);
         }
-        sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+        if (o.explicitDirection)
+            term += o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        order << term;
     }
-    tr.sql = sql.toUtf8();
-    tr.paramNames = m_params;
-    return tr;
+    return order.join(QLatin1String(", "));
 }
 
 } // namespace

@@ -16,7 +16,8 @@ namespace {
 
 QList<QStringList> rows(const QString &db, const QString &sql)
 {
-    sqlite3 *h = warehouse::openDatabase(db, false);
+    const warehouse::SqliteFile file(db, false);
+    sqlite3 *h = file.handle();
     sqlite3_stmt *st = nullptr;
     QList<QStringList> out;
     if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
@@ -30,7 +31,6 @@ QList<QStringList> rows(const QString &db, const QString &sql)
         qWarning() << sqlite3_errmsg(h);
     }
     sqlite3_finalize(st);
-    sqlite3_close(h);
     return out;
 }
 
@@ -180,9 +180,7 @@ void TstWarehouseTools::demoScriptIsIdempotent()
 
     // A second run keeps the database as it is.
     const QString marker = one(db, "SELECT count(*) FROM Goods");
-    sqlite3 *h = warehouse::openDatabase(db, false);
-    warehouse::execSql(h, "DELETE FROM Goods WHERE ID = 1");
-    sqlite3_close(h);
+    warehouse::SqliteFile(db, false).exec(QStringLiteral("DELETE FROM Goods WHERE ID = 1"));
     p.start("bash", {script, qEnvironmentVariable("BUILD_ROOT"), data});
     QVERIFY(p.waitForFinished(120000));
     QCOMPARE(p.exitCode(), 0);

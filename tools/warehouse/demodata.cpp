@@ -18,12 +18,13 @@ namespace warehouse {
 
 namespace {
 
+// One prepared insert, run row by row.
 class Insert {
 public:
-    Insert(sqlite3 *db, const char *sql) : m_db(db)
+    Insert(const SqliteFile &file, const char *sql) : m_db(file.handle())
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (sqlite3_prepare_v2(m_db, sql, -1, &m_st, nullptr) != SQLITE_OK)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
     ~Insert() { sqlite3_finalize(m_st); }
     Insert(const Insert &) = delete;
@@ -141,184 +142,211 @@ struct Counterparty {
     bool supplier;
 };
 
+// The demo data, table by table, from one seeded random sequence.
+class DemoFiller {
+public:
+    DemoFiller(const SqliteFile &db, const DemoOptions &o) : m_db(db), m_o(o), m_r(o.seed) {}
+
+    void run()
+    {
+        addGroups();
+        addGoods();
+        addCounterparties();
+        addReceipts();
+        addSales();
+        addContracts();
+    }
+
+private:
+    void addGroups();
+    void addGoods();
+    void addCounterparties();
+    void addReceipts();
+    void addSales();
+    void addContracts();
+    QDate dayOf(int document, int documents, int offset) const
+    {
+        return m_first.addDays(offset + qint64(m_span - offset) * qMin(document, documents) / documents);
+    }
+
+    const SqliteFile &m_db;
+    const DemoOptions &m_o;
+    Random m_r;
+    QVector<double> m_purchase;          // by goods ID
+    QVector<Counterparty> m_parties;
+    QVector<int> m_suppliers, m_clients;
+    const QDate m_first{2006, 1, 10};
+    const int m_span = int(m_first.daysTo(QDate(2009, 12, 28)));
+};
+
+void DemoFiller::addGroups()
+{
+    Insert ins(m_db, "INSERT INTO GoodGroups (ID, TypeName) VALUES (?, ?)");
+    for (int i = 0; i < groups().size(); ++i)
+        ins.run({i + 1, QString::fromUtf8(groups().at(i).name)});
+}
+
+// The groups' items, then with brands and pack sizes.
+void DemoFiller::addGoods()
+{
+    const QVector<GroupDef> &all = groups();
+    m_purchase = QVector<double>(m_o.goods + 1);
+    Insert ins(m_db, "INSERT INTO Goods (ID, GroupID, Name, Unit, PricePurch, PriceRealiz) VALUES (?, ?, ?, ?, ?, ?)");
+    for (int i = 1; i <= m_o.goods; ++i) {
+        const int g = (i - 1) % all.size();
+        const GroupDef &def = all.at(g);
+        const int round = (i - 1) / all.size();
+        QString name = def.items.at(round % def.items.size());
+        const int variant = round / def.items.size();
+        if (variant > 0) {
+            name += QLatin1Char(' ') + brands.at((variant - 1) % brands.size());
+            if (variant > brands.size())
+                name += QStringLiteral(", %1 %2").arg(packs.at(((variant - 1) / brands.size() - 1) % packs.size()),
+                                                     QString::fromUtf8(def.unit));
+            if (variant > brands.size() * (packs.size() + 1))
+                name += QStringLiteral(" (арт. %1)").arg(i);
+        }
+        const double price = money(m_r.real(def.minPrice, def.maxPrice));
+        m_purchase[i] = price;
+        ins.run({i, g + 1, name, QString::fromUtf8(def.unit), price, money(price * m_r.real(1.15, 1.45))});
+    }
+}
+
+// Suppliers and clients, legal and natural persons.
+void DemoFiller::addCounterparties()
+{
+    Insert ins(m_db, "INSERT INTO Contragent (ID, Name, ContrType, Organiz, Adress, Phone, Bank, INN, EDRPOU) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const int count = 24;
+    for (int i = 1; i <= count; ++i) {
+        const bool supplier = i % 2 == 1;
+        const bool legal = i % 4 != 0 && i % 4 != 3 ? true : (i % 3 == 0);
+        QString name;
+        if (legal) {
+            static const QStringList forms = {"ТОВ", "ПП", "ПАТ", "ФГ"};
+            name = QStringLiteral("%1 \"%2%3\"").arg(m_r.pick(forms), firmWords.at((i * 5) % firmWords.size()),
+                                                    supplier ? QStringLiteral("-Постач") : QString());
+        } else {
+            name = QStringLiteral("%1 %2 %3 %4")
+                       .arg(supplier ? QStringLiteral("ФОП") : QString(), surnames.at(i % surnames.size()),
+                            givenNames.at((i * 7) % givenNames.size()).left(1) + QLatin1Char('.'),
+                            m_r.pick(patronymInitials))
+                       .trimmed();
+        }
+        const QString city = m_r.pick(cities);
+        const QString address = QStringLiteral("%1, %2, %3").arg(city, m_r.pick(streets)).arg(m_r.between(1, 140));
+        const QString phone = QStringLiteral("0%1-%2-%3-%4")
+                                  .arg(m_r.between(44, 99))
+                                  .arg(m_r.between(100, 999))
+                                  .arg(m_r.between(10, 99))
+                                  .arg(m_r.between(10, 99));
+        const QString bank = QStringLiteral("р/р UA%1 в %2").arg(digits(m_r, 12), m_r.pick(banks));
+        ins.run({i, name, supplier ? QStringLiteral("Постач") : QStringLiteral("Клієнт"),
+                 legal ? QStringLiteral("юр.") : QStringLiteral("фіз."), address, phone, bank,
+                 digits(m_r, legal ? 12 : 10), legal ? QVariant(digits(m_r, 8)) : QVariant()});
+        m_parties.push_back({i, supplier});
+        (supplier ? m_suppliers : m_clients).push_back(i);
+    }
+}
+
+// Receipts, 1 to 12 lines each, dated in order; some lines sold out.
+void DemoFiller::addReceipts()
+{
+    Insert head(m_db, "INSERT INTO Income (ID, Data, ContrID) VALUES (?, ?, ?)");
+    Insert line(m_db, "INSERT INTO IncomeComp (IncomeID, GoodsID, QuantityInc, PricePurch, QuantityRealiz) "
+                      "VALUES (?, ?, ?, ?, ?)");
+    int lines = 0, id = 0;
+    const int receipts = qMax(1, m_o.receiptLines / 6);
+    while (lines < m_o.receiptLines) {
+        ++id;
+        head.run({id, dayOf(id, receipts, 0).toString(Qt::ISODate),
+                  m_suppliers.at(m_r.between(0, int(m_suppliers.size()) - 1))});
+        const int n = qMin(m_r.between(1, 11), m_o.receiptLines - lines);
+        for (int k = 0; k < n; ++k) {
+            const int goods = m_r.between(1, m_o.goods);
+            const int qty = m_r.between(1, 40) * 5;
+            int sold;
+            const double p = m_r.real(0, 1);
+            if (p < 0.15)
+                sold = qty;   // sold out
+            else if (p < 0.4)
+                sold = 0;
+            else
+                sold = m_r.between(0, qty - 1);
+            line.run({id, goods, qty, money(m_purchase.at(goods) * m_r.real(0.95, 1.05)), sold});
+        }
+        lines += n;
+    }
+}
+
+// Sales, 1 to 8 lines each.
+void DemoFiller::addSales()
+{
+    const int saleLines = m_o.saleLines >= 0 ? m_o.saleLines : int(m_o.receiptLines * 0.6);
+    Insert head(m_db, "INSERT INTO Realiz (ID, Data, ContrID) VALUES (?, ?, ?)");
+    Insert line(m_db, "INSERT INTO RealizComp (RealizID, GoodsID, Quantity, PriceRealiz) VALUES (?, ?, ?, ?)");
+    int lines = 0, id = 0;
+    const int sales = qMax(1, saleLines / 4);
+    while (lines < saleLines) {
+        ++id;
+        head.run({id, dayOf(id, sales, 10).toString(Qt::ISODate), m_clients.at(m_r.between(0, int(m_clients.size()) - 1))});
+        const int n = qMin(m_r.between(1, 7), saleLines - lines);
+        for (int k = 0; k < n; ++k) {
+            const int goods = m_r.between(1, m_o.goods);
+            line.run({id, goods, m_r.between(1, 30), money(m_purchase.at(goods) * m_r.real(1.15, 1.45))});
+        }
+        lines += n;
+    }
+}
+
+// One to three contracts per counterparty, a year or two each.
+void DemoFiller::addContracts()
+{
+    static const QStringList supplyInfo = {"Поставка товарів партіями за заявками", "Поставка з відстрочкою платежу 30 днів",
+                                           "Поставка на умовах самовивозу", "Знижка 3 % при оплаті протягом 5 днів"};
+    static const QStringList saleInfo = {"Реалізація з доставкою", "Оптові поставки, передоплата 50 %",
+                                         "Відвантаження щотижня", ""};
+    Insert ins(m_db, "INSERT INTO Contract (NContr, ContrID, Data1, Data2, Info) VALUES (?, ?, ?, ?, ?)");
+    int number = 0;
+    for (const Counterparty &c : m_parties) {
+        const int n = m_r.between(1, 3);
+        for (int k = 0; k < n; ++k) {
+            ++number;
+            const QDate start = QDate(2005 + m_r.between(0, 4), m_r.between(1, 12), m_r.between(1, 28));
+            const QDate end = start.addYears(m_r.between(1, 2)).addDays(-1);
+            const QString info = c.supplier ? m_r.pick(supplyInfo) : m_r.pick(saleInfo);
+            ins.run({QStringLiteral("Д-%1/%2").arg(number).arg(start.year()), c.id, start.toString(Qt::ISODate),
+                     end.toString(Qt::ISODate), info.isEmpty() ? QVariant() : QVariant(info)});
+        }
+    }
+}
+
 } // namespace
 
-void fillDemo(sqlite3 *db, const DemoOptions &o)
+void fillDemo(const SqliteFile &db, const DemoOptions &o)
 {
-    Random r(o.seed);
-    const int saleLines = o.saleLines >= 0 ? o.saleLines : int(o.receiptLines * 0.6);
-    execSql(db, QStringLiteral("BEGIN"));
-    try {
-        // Groups.
-        {
-            Insert ins(db, "INSERT INTO GoodGroups (ID, TypeName) VALUES (?, ?)");
-            for (int i = 0; i < groups().size(); ++i)
-                ins.run({i + 1, QString::fromUtf8(groups().at(i).name)});
-        }
-
-        // Goods: the group's items, then with brands and pack sizes.
-        QVector<double> purchase(o.goods + 1);
-        QVector<int> goodsGroup(o.goods + 1);
-        {
-            Insert ins(db, "INSERT INTO Goods (ID, GroupID, Name, Unit, PricePurch, PriceRealiz) VALUES (?, ?, ?, ?, ?, ?)");
-            for (int i = 1; i <= o.goods; ++i) {
-                const int g = (i - 1) % groups().size();
-                const GroupDef &def = groups().at(g);
-                const int round = (i - 1) / groups().size();
-                const QString item = def.items.at(round % def.items.size());
-                QString name = item;
-                const int variant = round / def.items.size();
-                if (variant > 0) {
-                    name += QLatin1Char(' ') + brands.at((variant - 1) % brands.size());
-                    if (variant > brands.size())
-                        name += QStringLiteral(", %1 %2").arg(packs.at(((variant - 1) / brands.size() - 1) % packs.size()),
-                                                             QString::fromUtf8(def.unit));
-                    if (variant > brands.size() * (packs.size() + 1))
-                        name += QStringLiteral(" (арт. %1)").arg(i);
-                }
-                const double price = money(r.real(def.minPrice, def.maxPrice));
-                purchase[i] = price;
-                goodsGroup[i] = g + 1;
-                ins.run({i, g + 1, name, QString::fromUtf8(def.unit), price, money(price * r.real(1.15, 1.45))});
-            }
-        }
-
-        // Counterparties: suppliers and clients, legal and natural persons.
-        QVector<Counterparty> parties;
-        {
-            Insert ins(db, "INSERT INTO Contragent (ID, Name, ContrType, Organiz, Adress, Phone, Bank, INN, EDRPOU) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            const int count = 24;
-            for (int i = 1; i <= count; ++i) {
-                const bool supplier = i % 2 == 1;
-                const bool legal = i % 4 != 0 && i % 4 != 3 ? true : (i % 3 == 0);
-                QString name;
-                if (legal) {
-                    static const QStringList forms = {"ТОВ", "ПП", "ПАТ", "ФГ"};
-                    name = QStringLiteral("%1 \"%2%3\"").arg(r.pick(forms), firmWords.at((i * 5) % firmWords.size()),
-                                                            supplier ? QStringLiteral("-Постач") : QString());
-                } else {
-                    name = QStringLiteral("%1 %2 %3 %4")
-                               .arg(supplier ? QStringLiteral("ФОП") : QString(), surnames.at(i % surnames.size()),
-                                    givenNames.at((i * 7) % givenNames.size()).left(1) + QLatin1Char('.'),
-                                    r.pick(patronymInitials))
-                               .trimmed();
-                }
-                const QString city = r.pick(cities);
-                const QString address = QStringLiteral("%1, %2, %3").arg(city, r.pick(streets)).arg(r.between(1, 140));
-                const QString phone = QStringLiteral("0%1-%2-%3-%4")
-                                          .arg(r.between(44, 99))
-                                          .arg(r.between(100, 999))
-                                          .arg(r.between(10, 99))
-                                          .arg(r.between(10, 99));
-                const QString bank = QStringLiteral("р/р UA%1 в %2").arg(digits(r, 12), r.pick(banks));
-                ins.run({i, name, supplier ? QStringLiteral("Постач") : QStringLiteral("Клієнт"),
-                         legal ? QStringLiteral("юр.") : QStringLiteral("фіз."), address, phone, bank,
-                         digits(r, legal ? 12 : 10), legal ? QVariant(digits(r, 8)) : QVariant()});
-                parties.push_back({i, supplier});
-            }
-        }
-        QVector<int> suppliers, clients;
-        for (const Counterparty &c : parties)
-            (c.supplier ? suppliers : clients).push_back(c.id);
-
-        const QDate first(2006, 1, 10);
-        const int span = int(first.daysTo(QDate(2009, 12, 28)));
-
-        // Receipts, 1 to 12 lines each, dated in order; some lines sold out.
-        {
-            Insert head(db, "INSERT INTO Income (ID, Data, ContrID) VALUES (?, ?, ?)");
-            Insert line(db, "INSERT INTO IncomeComp (IncomeID, GoodsID, QuantityInc, PricePurch, QuantityRealiz) "
-                            "VALUES (?, ?, ?, ?, ?)");
-            int lines = 0, id = 0;
-            const int receipts = qMax(1, o.receiptLines / 6);
-            while (lines < o.receiptLines) {
-                ++id;
-                const QDate day = first.addDays(qint64(span) * qMin(id, receipts) / receipts);
-                head.run({id, day.toString(Qt::ISODate), suppliers.at(r.between(0, int(suppliers.size()) - 1))});
-                const int n = qMin(r.between(1, 11), o.receiptLines - lines);
-                for (int k = 0; k < n; ++k) {
-                    const int goods = r.between(1, o.goods);
-                    const int qty = r.between(1, 40) * 5;
-                    int sold;
-                    const double p = r.real(0, 1);
-                    if (p < 0.15)
-                        sold = qty;   // sold out
-                    else if (p < 0.4)
-                        sold = 0;
-                    else
-                        sold = r.between(0, qty - 1);
-                    line.run({id, goods, qty, money(purchase.at(goods) * r.real(0.95, 1.05)), sold});
-                }
-                lines += n;
-            }
-        }
-
-        // Sales, 1 to 8 lines each.
-        {
-            Insert head(db, "INSERT INTO Realiz (ID, Data, ContrID) VALUES (?, ?, ?)");
-            Insert line(db, "INSERT INTO RealizComp (RealizID, GoodsID, Quantity, PriceRealiz) VALUES (?, ?, ?, ?)");
-            int lines = 0, id = 0;
-            const int sales = qMax(1, saleLines / 4);
-            while (lines < saleLines) {
-                ++id;
-                const QDate day = first.addDays(10 + qint64(span - 10) * qMin(id, sales) / sales);
-                head.run({id, day.toString(Qt::ISODate), clients.at(r.between(0, int(clients.size()) - 1))});
-                const int n = qMin(r.between(1, 7), saleLines - lines);
-                for (int k = 0; k < n; ++k) {
-                    const int goods = r.between(1, o.goods);
-                    line.run({id, goods, r.between(1, 30), money(purchase.at(goods) * r.real(1.15, 1.45))});
-                }
-                lines += n;
-            }
-        }
-
-        // Contracts: one to three per counterparty, a year or two each.
-        {
-            static const QStringList supplyInfo = {"Поставка товарів партіями за заявками", "Поставка з відстрочкою платежу 30 днів",
-                                                   "Поставка на умовах самовивозу", "Знижка 3 % при оплаті протягом 5 днів"};
-            static const QStringList saleInfo = {"Реалізація з доставкою", "Оптові поставки, передоплата 50 %",
-                                                 "Відвантаження щотижня", ""};
-            Insert ins(db, "INSERT INTO Contract (NContr, ContrID, Data1, Data2, Info) VALUES (?, ?, ?, ?, ?)");
-            int number = 0;
-            for (const Counterparty &c : parties) {
-                const int n = r.between(1, 3);
-                for (int k = 0; k < n; ++k) {
-                    ++number;
-                    const QDate start = QDate(2005 + r.between(0, 4), r.between(1, 12), r.between(1, 28));
-                    const QDate end = start.addYears(r.between(1, 2)).addDays(-1);
-                    const QString info = c.supplier ? r.pick(supplyInfo) : r.pick(saleInfo);
-                    ins.run({QStringLiteral("Д-%1/%2").arg(number).arg(start.year()), c.id, start.toString(Qt::ISODate),
-                             end.toString(Qt::ISODate), info.isEmpty() ? QVariant() : QVariant(info)});
-                }
-            }
-        }
-        execSql(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    Transaction t(db);
+    DemoFiller(db, o).run();
+    t.commit();
 }
 
 void createWarehouse(const QString &path, const DemoOptions &options)
 {
     if (QFileInfo::exists(path))
         throw EDatabaseError(QStringLiteral("'%1' exists already").arg(path));
-    sqlite3 *db = openDatabase(path, true);
     try {
+        SqliteFile db(path, true);
         // Bulk filling: no journal, no waiting for the disk until the end.
-        execSql(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+        db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
         createSchema(db);
         fillDemo(db, options);
         createIndexes(db);
         // WAL, kept in the file: readers and writers of several programs at once.
-        execSql(db, QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
+        db.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
     } catch (...) {
-        sqlite3_close(db);
         QFile::remove(path);
         throw;
     }
-    sqlite3_close(db);
 }
 
 } // namespace warehouse

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-struct sqlite3;
-
 namespace warehouse {
+
+class SqliteFile;
 
 struct DemoOptions {
     int goods = 80;            // Goods rows
@@ -16,7 +16,7 @@ struct DemoOptions {
 // Fills the eight (empty) tables with Ukrainian demo data: goods groups,
 // goods, suppliers and clients of both legal forms, receipts and sales over
 // several years (some lines sold out), and contracts.
-void fillDemo(sqlite3 *db, const DemoOptions &options);
+void fillDemo(const SqliteFile &db, const DemoOptions &options);
 
 // Creates a new database file with the tables, the demo data and indexes
 // on the link columns, in WAL mode.

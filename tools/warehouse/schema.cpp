@@ -26,33 +26,65 @@ QStringList schemaStatements()
     };
 }
 
-void execSql(sqlite3 *db, const QString &sql)
+SqliteFile::SqliteFile(const QString &path, bool create)
+{
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        throw EDatabaseError(QStringLiteral("Cannot open '%1': %2").arg(path, message));
+    }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+SqliteFile::~SqliteFile()
+{
+    sqlite3_close(m_db);
+}
+
+void SqliteFile::exec(const QString &sql) const
 {
     char *err = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_exec(db, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+    if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
         throw EDatabaseError(message);
     }
 }
 
-void createSchema(sqlite3 *db)
+Transaction::Transaction(const SqliteFile &db) : m_db(db)
 {
-    execSql(db, QStringLiteral("BEGIN"));
-    try {
-        for (const QString &s : schemaStatements())
-            execSql(db, s);
-        execSql(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    m_db.exec(QStringLiteral("BEGIN"));
 }
 
-void createIndexes(sqlite3 *db)
+Transaction::~Transaction()
 {
-    execSql(db, QStringLiteral(
+    // Only reached without commit when an error is on its way already: the
+    // rollback's own result adds nothing to it.
+    if (m_open)
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+void createSchema(const SqliteFile &db)
+{
+    Transaction t(db);
+    for (const QString &s : schemaStatements())
+        db.exec(s);
+    t.commit();
+}
+
+void createIndexes(const SqliteFile &db)
+{
+    db.exec(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS GoodsGroup ON Goods (GroupID);"
         "CREATE INDEX IF NOT EXISTS IncomeContr ON Income (ContrID);"
         "CREATE INDEX IF NOT EXISTS IncomeCompIncome ON IncomeComp (IncomeID);"
@@ -62,21 +94,6 @@ void createIndexes(sqlite3 *db)
         "CREATE INDEX IF NOT EXISTS RealizCompGoods ON RealizComp (GoodsID);"
         "CREATE INDEX IF NOT EXISTS ContractContr ON Contract (ContrID);"
         "ANALYZE;"));
-}
-
-sqlite3 *openDatabase(const QString &path, bool create)
-{
-    sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw EDatabaseError(QStringLiteral("Cannot open '%1': %2").arg(path, message));
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    return db;
 }
 
 } // namespace warehouse
