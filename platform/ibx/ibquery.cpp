@@ -84,22 +84,25 @@ TIBQuery::~TIBQuery()
         m_registeredWith->removeQuery(this);
 }
 
-void TIBQuery::SetDatabase(TIBDatabase *database)
+template <class Component>
+void TIBQuery::relink(QPointer<Component> &link, Component *to, const char *what)
 {
-    if (database == m_database)
+    if (to == link)
         return;
     if (Active())
-        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the database of an open dataset"));
-    m_database = database;
+        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the %1 of an open dataset")
+                                                .arg(QLatin1String(what)));
+    link = to;
+}
+
+void TIBQuery::SetDatabase(TIBDatabase *database)
+{
+    relink(m_database, database, "database");
 }
 
 void TIBQuery::SetTransaction(TIBTransaction *transaction)
 {
-    if (transaction == m_transaction)
-        return;
-    if (Active())
-        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the transaction of an open dataset"));
-    m_transaction = transaction;
+    relink(m_transaction, transaction, "transaction");
 }
 
 TParam *TIBQuery::ParamByName(const QString &name)

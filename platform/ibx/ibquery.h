@@ -39,6 +39,9 @@ protected:
 
 private:
     TIBTransaction *effectiveTransaction() const;
+    // The database and the transaction change only while the query is closed.
+    template <class Component>
+    void relink(QPointer<Component> &link, Component *to, const char *what);
 
     QPointer<TIBDatabase> m_database;
     QPointer<TIBTransaction> m_transaction;
