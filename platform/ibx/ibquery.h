@@ -38,6 +38,7 @@ protected:
     void closeCursor() override;
 
 private:
+    TIBDatabase *effectiveDatabase() const;
     TIBTransaction *effectiveTransaction() const;
     // The database and the transaction change only while the query is closed.
     template <class Component>
