@@ -145,6 +145,29 @@ bool isTextType(int type)
     return type == SQL_TEXT || type == SQL_VARYING;
 }
 
+// The most bytes that a character takes in the Firebird character set of the
+// id (RDB$CHARACTER_SETS.RDB$BYTES_PER_CHARACTER).
+int bytesPerCharacter(int charsetId)
+{
+    switch (charsetId) {
+    case 3:    // UNICODE_FSS
+        return 3;
+    case 4:    // UTF8
+    case 69:   // GB18030
+        return 4;
+    case 5:    // SJIS_0208
+    case 6:    // EUCJ_0208
+    case 44:   // KSC_5601
+    case 56:   // BIG_5
+    case 57:   // GB_2312
+    case 67:   // GBK
+    case 68:   // CP943C
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 // The statement's text and its parameters' values as the wire takes them.
 ibx::Request encodeRequest(const QString &owner, const QString &text, const TParams &params,
                            const ibx::Codec &codec)
@@ -243,7 +266,6 @@ QVector<TFieldDef> Statement::describeColumns(const QString &owner)
     std::vector<size_t> offsets(static_cast<size_t>(n));
     size_t size = 0;
     trimBlanks.assign(size_t(n), false);
-    const int bytesPerChar = codec->charsetName() == QLatin1String("UTF8") ? 4 : 1;
     for (int i = 0; i < n; ++i) {
         XSQLVAR &v = out.var(i);
         const int type = v.sqltype & ~1;
@@ -252,11 +274,11 @@ QVector<TFieldDef> Statement::describeColumns(const QString &owner)
         def.type = TFieldType::String;
         switch (type) {
         case SQL_TEXT:
-            trimBlanks[size_t(i)] = true;
-            def.size = v.sqllen / bytesPerChar;
-            break;
         case SQL_VARYING:
-            def.size = v.sqllen / bytesPerChar;
+            // The length is in bytes of the set that the column comes in: the
+            // connection's, or the column's own when that is NONE or OCTETS.
+            trimBlanks[size_t(i)] = type == SQL_TEXT;
+            def.size = v.sqllen / bytesPerCharacter(v.sqlsubtype & 0xff);
             break;
         case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
         case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_BOOLEAN:

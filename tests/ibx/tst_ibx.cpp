@@ -285,6 +285,34 @@ private slots:
         QCOMPARE(c.q.FieldByName("E")->AsString(), QString());
     }
 
+    // A text column's size counts characters, whatever bytes a character
+    // takes in the set that the server sends it in.
+    void textColumnSizeInCharacters_data()
+    {
+        QTest::addColumn<QString>("lcType");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("size");
+        QTest::newRow("WIN1251") << "WIN1251" << "varchar(10)" << "Київ" << 10;
+        QTest::newRow("UTF8") << "UTF8" << "varchar(10)" << "Київ" << 10;
+        QTest::newRow("UNICODE_FSS") << "UNICODE_FSS" << "varchar(10)" << "Київ" << 10;
+        QTest::newRow("UNICODE_FSS, char") << "UNICODE_FSS" << "char(7)" << "Київ" << 7;
+        QTest::newRow("NONE, a UTF8 column") << "NONE" << "varchar(10) character set utf8" << "Київ" << 10;
+        QTest::newRow("UTF8, a column without a set") << "UTF8" << "varchar(10) character set none" << "Kyiv" << 10;
+        QTest::newRow("UTF8, an OCTETS column") << "UTF8" << "varchar(10) character set octets" << "Kyiv" << 10;
+    }
+    void textColumnSizeInCharacters()
+    {
+        QFETCH(QString, lcType);
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(int, size);
+        Connection c(m_path, QString(), {}, lcType);
+        c.run(QStringLiteral("select cast(:t as %1) as T from rdb$database").arg(type), {text});
+        QCOMPARE(c.q.FieldByName("T")->Size(), size);
+        QCOMPARE(c.q.FieldByName("T")->AsString(), text);
+    }
+
     // --- text on the wire
 
     void win1251RoundTrip_data()
