@@ -31,8 +31,7 @@ const char *const guarantorInsert =
 // Commits a save with its context retained. A commit that fails takes the
 // save's insert with it: the transaction is rolled back, so the next save
 // starts a fresh one and stores its row once. The commit's message is the
-// one shown; a rollback fails only with the connection, which ends the
-// transaction as well.
+// one shown.
 void commitSave(TIBTransaction *transaction)
 {
     try {
@@ -42,6 +41,8 @@ void commitSave(TIBTransaction *transaction)
             if (transaction->InTransaction())
                 transaction->Rollback();
         } catch (const Exception &) {
+            // Dropped for the commit's error: a rollback fails only with the
+            // connection, which ends the transaction as well.
         }
         throw;
     }

@@ -190,6 +190,7 @@ TIBTransaction::~TIBTransaction()
         if (InTransaction())
             endAfterDatabaseLoss();
     } catch (const Exception &) {
+        // A destructor cannot report; the rollback's handle is dropped either way.
     }
     if (m_database)
         m_database->removeTransaction(this);

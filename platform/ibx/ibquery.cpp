@@ -98,6 +98,7 @@ TIBQuery::~TIBQuery()
     try {
         Close();
     } catch (const Exception &) {
+        // A destructor cannot report; the statement is freed below either way.
     }
     m_statement.reset();
     if (m_registeredWith)
