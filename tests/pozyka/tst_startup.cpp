@@ -26,6 +26,7 @@
 #include <locale.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bank.h"
@@ -213,6 +214,7 @@ void TestStartup::failedStart_data()
     QTest::newRow("wrong path") << "path";
     QTest::newRow("no server answers") << "noserver";
     QTest::newRow("password file readable by others") << "settings";
+    QTest::newRow("settings file that is a FIFO") << "fifo";
 }
 
 namespace {
@@ -247,6 +249,11 @@ void failedStartCase()
         QFile::setPermissions(LoanSettings::settingsFile(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                   | QFileDevice::ReadOther);
+    } else if (where == "fifo") {
+        qputenv("XDG_CONFIG_HOME", db.directory().toUtf8());
+        qunsetenv("POZYKA_PASSWORD");
+        QVERIFY(QDir().mkpath(QFileInfo(LoanSettings::settingsFile()).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(LoanSettings::settingsFile()).constData(), 0600), 0);
     }
     RecordingMessages boxes;
     bool shown = false;
@@ -259,8 +266,8 @@ void failedStartCase()
     QVERIFY(clock.elapsed() < 30000);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().kind, QStringLiteral("unhandled"));
-    QCOMPARE(boxes.boxes.first().caption,
-             where == "settings" ? QStringLiteral("EDatabaseError") : QStringLiteral("EIBInterBaseError"));
+    QCOMPARE(boxes.boxes.first().caption, where == "settings" || where == "fifo" ? QStringLiteral("EDatabaseError")
+                                                                                 : QStringLiteral("EIBInterBaseError"));
     QVERIFY(!boxes.boxes.first().text.isEmpty());
     if (!secret.isEmpty())
         QVERIFY(!boxes.boxes.first().text.contains(secret));
