@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <initializer_list>
 #include <utility>
 
+class QObject;
 class TIBDatabase;
 class TIBTransaction;
 class TIBQuery;

@@ -4,7 +4,6 @@
 
 #include <ibase.h>
 
-#include <cstring>
 #include <vector>
 
 namespace ibx {
