@@ -25,6 +25,23 @@ QString xdgDir(const char *variable, const QString &fallbackUnderHome)
     return QDir::homePath() + QLatin1Char('/') + fallbackUnderHome;
 }
 
+EDatabaseError notARegularFile(const QString &file)
+{
+    return EDatabaseError(QStringLiteral("The settings file %1 is not a regular file").arg(file));
+}
+
+// Whether the settings file is there to be read. Only a regular file (or a
+// link to one) is read: a FIFO would block the read, a device never end it.
+bool settingsFileExists(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode))
+        throw notARegularFile(file);
+    return true;
+}
+
 bool groupOrWorldReadable(const QString &file)
 {
     struct stat st {};
@@ -52,7 +69,7 @@ QString LoanSettings::databasePath()
     if (!env.isEmpty())
         return env;
     const QString file = settingsFile();
-    if (QFileInfo::exists(file)) {
+    if (settingsFileExists(file)) {
         const QString path = QSettings(file, QSettings::IniFormat).value(QLatin1String(kPathKey)).toString();
         if (!path.isEmpty())
             return path;
@@ -65,7 +82,7 @@ QString LoanSettings::password()
     if (qEnvironmentVariableIsSet("POZYKA_PASSWORD"))
         return qEnvironmentVariable("POZYKA_PASSWORD");
     const QString file = settingsFile();
-    if (!QFileInfo::exists(file))
+    if (!settingsFileExists(file))
         return QString();
     QSettings settings(file, QSettings::IniFormat);
     if (!settings.contains(QLatin1String(kPasswordKey)))
@@ -83,11 +100,22 @@ void LoanSettings::store(const QString &databasePath, const QString &password)
     const QString dir = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(dir))
         throw EDatabaseError(QStringLiteral("Cannot create the folder %1").arg(dir));
-    // Create the file private before anything is written into it, and keep it so.
+    // Create the file private before anything is written into it, and keep
+    // it so. Opening does not wait for a FIFO's reader, and nothing but a
+    // regular file is made private or written.
     const QByteArray name = QFile::encodeName(file);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) {
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw notARegularFile(file);
         throw EDatabaseError(QStringLiteral("Cannot write the settings file %1").arg(file));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw notARegularFile(file);
+    }
     const bool privateNow = ::fchmod(fd, 0600) == 0;
     ::close(fd);
     if (!privateNow)

@@ -1,6 +1,6 @@
 #include "Unit1.h"
 
-#include "LoanSettings.h"
+#include "LoanDatabase.h"
 #include "Unit2.h"
 #include "Unit4.h"
 
@@ -17,14 +17,6 @@
 TForm1 *Form1 = nullptr;
 
 const char *const contractListStatement = "select N, FAM, NAME, POB, PLASE, STREET, BUD, KV, TEL, PASPORT from MAIN";
-
-void applyLoanSettings(TIBDatabase *database)
-{
-    database->SetDatabaseName(LoanSettings::databasePath());
-    database->Params() = QStringList{QStringLiteral("user_name=sysdba"),
-                                     QStringLiteral("password=") + LoanSettings::password(),
-                                     QStringLiteral("lc_ctype=WIN1251")};
-}
 
 TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
@@ -49,32 +41,19 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
     Image2->setPixmap(QPixmap(QStringLiteral(":/pozyka/images/ozernyi.png")));
     Image2->resize(Image2->pixmap().size());
 
-    IBDatabase1 = new TIBDatabase(this);
-    IBDatabase1->setObjectName(QStringLiteral("IBDatabase1"));
-    IBTransaction1 = new TIBTransaction(this);
-    IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    IBQuery1 = new TIBQuery(this);
-    IBQuery1->setObjectName(QStringLiteral("IBQuery1"));
-    IBQuery2 = new TIBQuery(this);
-    IBQuery2->setObjectName(QStringLiteral("IBQuery2"));
+    IBDatabase1 = makeComponent<TIBDatabase>(this, "IBDatabase1");
+    IBTransaction1 = makeComponent<TIBTransaction>(this, "IBTransaction1");
+    DataSource1 = makeComponent<TDataSource>(this, "DataSource1");
+    IBQuery1 = makeComponent<TIBQuery>(this, "IBQuery1");
+    IBQuery2 = makeComponent<TIBQuery>(this, "IBQuery2");
 
-    IBDatabase1->SetSQLDialect(3);
-    IBDatabase1->SetLoginPrompt(false);
-    IBDatabase1->SetDefaultTransaction(IBTransaction1);
+    setUpConnection(IBDatabase1, IBTransaction1);
     // Each read sees what the entry forms have committed; a read-only
     // read-committed transaction may stay open for the whole run.
-    IBTransaction1->SetDefaultDatabase(IBDatabase1);
     IBTransaction1->Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
                              << QStringLiteral("read");
-
-    IBQuery1->SetDatabase(IBDatabase1);
-    IBQuery1->SetTransaction(IBTransaction1);
-    IBQuery1->SQL().Add(QString::fromLatin1(contractListStatement));
-    IBQuery2->SetDatabase(IBDatabase1);
-    IBQuery2->SetTransaction(IBTransaction1);
-    IBQuery2->SQL().Add(QStringLiteral("select * from MAIN"));
+    setUpQuery(IBQuery1, IBDatabase1, IBTransaction1, contractListStatement);
+    setUpQuery(IBQuery2, IBDatabase1, IBTransaction1, "select * from MAIN");
 
     DataSource1->SetDataSet(IBQuery1);
     DBGrid1->SetDataSource(DataSource1);
@@ -137,11 +116,7 @@ void TForm1::DBGrid1CellClick(int)
     const QString number = DBGrid1->SelectedField()->AsString();
     DBGrid1->SetSelectedIndex(noted);
 
-    IBQuery2->Close();
-    IBQuery2->SQL().Clear();
-    IBQuery2->SQL().Add(QStringLiteral("select * from por where N = :N"));
-    IBQuery2->ParamByName(QStringLiteral("N"))->SetAsString(number);
-    IBQuery2->Open();
+    runStatement(IBQuery2, "select * from por where N = :N", {{"N", number}});
 
     QLabel *const block[] = {Label1, Label2, Label3, Label4, Label5, Label6, Label7,
                              Label8, Label9, Label10, Label11, Label12, Label13, Label14,
@@ -157,10 +132,6 @@ void TForm1::DBGrid1CellClick(int)
             label->setVisible(false);
     }
 
-    IBQuery2->Close();
-    IBQuery2->SQL().Clear();
-    IBQuery2->SQL().Add(QStringLiteral("select sumasplat from MAIN where N = :N"));
-    IBQuery2->ParamByName(QStringLiteral("N"))->SetAsString(number);
-    IBQuery2->Open();
+    runStatement(IBQuery2, "select sumasplat from MAIN where N = :N", {{"N", number}});
     Label23->setText(IBQuery2->FieldByName(QStringLiteral("sumasplat"))->AsString());
 }

@@ -12,11 +12,6 @@ class TDataSource;
 // The statement of the main window's contract list.
 extern const char *const contractListStatement;
 
-// The installation's database path and password, and the fixed connection
-// parameters, as every connection of the program has them. Reading the
-// settings may fail (EDatabaseError); forms apply them while they load.
-void applyLoanSettings(TIBDatabase *database);
-
 // The main window: the contract list, the guarantor and payment of the
 // clicked contract, the bank logos.
 class TForm1 : public TForm, public Ui::TForm1 {

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "LoanDatabase.h"
 #include "Unit1.h"
 
 #include "app/bind.h"
@@ -17,36 +18,20 @@ TForm2 *GuarantorForm = nullptr;
 
 namespace {
 
-const char *const contractInsert[] = {
-    "insert into MAIN (N, FAM, NAME, POB, typekr, STAVKA, termin, kred, dataof,",
-    "  PASPORT, PLASE, STREET, BUD, KV, TEL, banktype, sumasplat)",
-    "values (:N, :FAM, :NAME, :POB, :typekr, :STAVKA, :termin, :kred, :dataof,",
-    "  :PASPORT, :PLASE, :STREET, :BUD, :KV, :TEL, :banktype, :sumasplat)",
-};
+const char *const contractInsert =
+    "insert into MAIN (N, FAM, NAME, POB, typekr, STAVKA, termin, kred, dataof,\n"
+    "  PASPORT, PLASE, STREET, BUD, KV, TEL, banktype, sumasplat)\n"
+    "values (:N, :FAM, :NAME, :POB, :typekr, :STAVKA, :termin, :kred, :dataof,\n"
+    "  :PASPORT, :PLASE, :STREET, :BUD, :KV, :TEL, :banktype, :sumasplat)";
 
-const char *const guarantorInsert[] = {
-    "insert into por (N, fam, name, pob, pasport, plase, street, bud, kv, tel)",
-    "values (:N, :fam, :name, :pob, :pasport, :plase, :street, :bud, :kv, :tel)",
-};
-
-template <size_t Count>
-void setStatement(TIBQuery *query, const char *const (&lines)[Count])
-{
-    query->SQL().Clear();
-    for (const char *line : lines)
-        query->SQL().Add(QString::fromLatin1(line));
-}
-
-void bindText(TIBQuery *query, const char *name, const QString &value)
-{
-    query->ParamByName(QString::fromLatin1(name))->SetAsString(value);
-}
+const char *const guarantorInsert =
+    "insert into por (N, fam, name, pob, pasport, plase, street, bud, kv, tel)\n"
+    "values (:N, :fam, :name, :pob, :pasport, :plase, :street, :bud, :kv, :tel)";
 
 // Commits a save with its context retained. A commit that fails takes the
 // save's insert with it: the transaction is rolled back, so the next save
 // starts a fresh one and stores its row once. The commit's message is the
-// one shown; a rollback fails only with the connection, which ends the
-// transaction as well.
+// one shown.
 void commitSave(TIBTransaction *transaction)
 {
     try {
@@ -56,6 +41,8 @@ void commitSave(TIBTransaction *transaction)
             if (transaction->InTransaction())
                 transaction->Rollback();
         } catch (const Exception &) {
+            // Dropped for the commit's error: a rollback fails only with the
+            // connection, which ends the transaction as well.
         }
         throw;
     }
@@ -119,22 +106,13 @@ TForm2::TForm2(QWidget *parent, Role role) : TForm(parent), m_role(role)
     QWidget::setTabOrder(RadioGroup1->button(0), RadioGroup1->button(1));
     QWidget::setTabOrder(RadioGroup1->button(1), Button1);
 
-    IBDatabase1 = new TIBDatabase(this);
-    IBDatabase1->setObjectName(QStringLiteral("IBDatabase1"));
-    IBTransaction1 = new TIBTransaction(this);
-    IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
-    IBQuery1 = new TIBQuery(this);
-    IBQuery1->setObjectName(QStringLiteral("IBQuery1"));
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    IBDatabase1 = makeComponent<TIBDatabase>(this, "IBDatabase1");
+    IBTransaction1 = makeComponent<TIBTransaction>(this, "IBTransaction1");
+    IBQuery1 = makeComponent<TIBQuery>(this, "IBQuery1");
+    DataSource1 = makeComponent<TDataSource>(this, "DataSource1");
 
-    IBDatabase1->SetSQLDialect(3);
-    IBDatabase1->SetLoginPrompt(false);
-    IBDatabase1->SetDefaultTransaction(IBTransaction1);
-    IBTransaction1->SetDefaultDatabase(IBDatabase1);
-    IBQuery1->SetDatabase(IBDatabase1);
-    IBQuery1->SetTransaction(IBTransaction1);
-    IBQuery1->SQL().Add(QStringLiteral("select * from MAIN"));
+    setUpConnection(IBDatabase1, IBTransaction1);
+    setUpQuery(IBQuery1, IBDatabase1, IBTransaction1, "select * from MAIN");
 
     // The connection is not opened here; only its settings are read as the form loads.
     activeAtLoad([this] { applyLoanSettings(IBDatabase1); });
@@ -211,35 +189,30 @@ void TForm2::Button1Click(QObject *)
     const int term = StrToInt(Edit6->text());
     const int payment = MonthlyPayment(amount, rate, term);
 
-    IBQuery1->Close();
-    setStatement(IBQuery1, contractInsert);
-    bindText(IBQuery1, "N", Edit1->text());
-    bindText(IBQuery1, "FAM", Edit2->text());
-    bindText(IBQuery1, "NAME", Edit3->text());
-    bindText(IBQuery1, "POB", Edit4->text());
-    bindText(IBQuery1, "typekr", ComboBox1->currentText() + QLatin1Char(',') + ComboBox2->currentText());
-    bindText(IBQuery1, "STAVKA", Edit5->text());
-    bindText(IBQuery1, "termin", Edit6->text());
-    bindText(IBQuery1, "kred", Edit7->text());
-    bindText(IBQuery1, "dataof", Edit8->text());
-    bindText(IBQuery1, "PASPORT", Edit9->text());
-    bindText(IBQuery1, "PLASE", Edit10->text());
-    bindText(IBQuery1, "STREET", Edit11->text());
-    bindText(IBQuery1, "BUD", Edit12->text());
-    bindText(IBQuery1, "KV", Edit13->text());
-    bindText(IBQuery1, "TEL", Edit14->text());
-    bindText(IBQuery1, "banktype", ComboBox3->currentText());
-    bindText(IBQuery1, "sumasplat", QString::number(payment));
-    IBQuery1->Open();
+    runStatement(IBQuery1, contractInsert,
+                 {{"N", Edit1->text()},
+                  {"FAM", Edit2->text()},
+                  {"NAME", Edit3->text()},
+                  {"POB", Edit4->text()},
+                  {"typekr", ComboBox1->currentText() + QLatin1Char(',') + ComboBox2->currentText()},
+                  {"STAVKA", Edit5->text()},
+                  {"termin", Edit6->text()},
+                  {"kred", Edit7->text()},
+                  {"dataof", Edit8->text()},
+                  {"PASPORT", Edit9->text()},
+                  {"PLASE", Edit10->text()},
+                  {"STREET", Edit11->text()},
+                  {"BUD", Edit12->text()},
+                  {"KV", Edit13->text()},
+                  {"TEL", Edit14->text()},
+                  {"banktype", ComboBox3->currentText()},
+                  {"sumasplat", QString::number(payment)}});
     commitSave(IBTransaction1);
 
     // From here the contract is stored. A list that cannot be reloaded is
     // reported as that, and the form goes as after any save.
     try {
-        Form1->IBQuery1->Close();
-        Form1->IBQuery1->SQL().Clear();
-        Form1->IBQuery1->SQL().Add(QString::fromLatin1(contractListStatement));
-        Form1->IBQuery1->Open();
+        runStatement(Form1->IBQuery1, contractListStatement);
     } catch (const Exception &e) {
         Form2->setVisible(false);
         throw EDatabaseError(QStringLiteral("The contract is saved, but the list of contracts could not be "
@@ -265,19 +238,17 @@ void TForm2::Button2Click(QObject *)
 // Each guarantor entry form saves its own fields through its own connection.
 void TForm2::Button3Click(QObject *)
 {
-    IBQuery1->Close();
-    setStatement(IBQuery1, guarantorInsert);
-    bindText(IBQuery1, "N", Form2->Edit1->text());
-    bindText(IBQuery1, "fam", Edit2->text());
-    bindText(IBQuery1, "name", Edit3->text());
-    bindText(IBQuery1, "pob", Edit4->text());
-    bindText(IBQuery1, "pasport", Edit9->text());
-    bindText(IBQuery1, "plase", Edit10->text());
-    bindText(IBQuery1, "street", Edit11->text());
-    bindText(IBQuery1, "bud", Edit12->text());
-    bindText(IBQuery1, "kv", Edit13->text());
-    bindText(IBQuery1, "tel", Edit14->text());
-    IBQuery1->Open();
+    runStatement(IBQuery1, guarantorInsert,
+                 {{"N", Form2->Edit1->text()},
+                  {"fam", Edit2->text()},
+                  {"name", Edit3->text()},
+                  {"pob", Edit4->text()},
+                  {"pasport", Edit9->text()},
+                  {"plase", Edit10->text()},
+                  {"street", Edit11->text()},
+                  {"bud", Edit12->text()},
+                  {"kv", Edit13->text()},
+                  {"tel", Edit14->text()}});
     commitSave(IBTransaction1);
     setVisible(false);
 }

@@ -5,15 +5,13 @@
 #include "bank.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
+#include "rawclient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <ibase.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -31,53 +29,29 @@ static long rssKb()
     return -1;
 }
 
-static void check(const ISC_STATUS *status, bool failed)
-{
-    if (!failed)
-        return;
-    char buf[512];
-    const ISC_STATUS *pv = status;
-    while (fb_interpret(buf, sizeof buf, &pv))
-        std::fprintf(stderr, "%s\n", buf);
-    std::exit(1);
-}
+using rawclient::check;
 
 // The same work through the C API: prepare, execute, fetch 30 rows, free.
 struct Raw {
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    explicit Raw(const QByteArray &path)
-    {
-        ISC_STATUS_ARRAY st;
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 's', 'y', 's', 'd', 'b', 'a',
-                            isc_dpb_lc_ctype, 7, 'W', 'I', 'N', '1', '2', '5', '1'};
-        check(st, isc_attach_database(st, 0, path.constData(), &db, sizeof dpb, dpb));
-        const char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_read};
-        check(st, isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb));
-    }
-    ~Raw()
-    {
-        ISC_STATUS_ARRAY st;
-        isc_commit_transaction(st, &tr);
-        isc_detach_database(st, &db);
-    }
+    rawclient::Attachment a;
+    explicit Raw(const QByteArray &path) : a(path, true) {}
     int open30()
     {
         ISC_STATUS_ARRAY st;
         isc_stmt_handle stmt = 0;
-        check(st, isc_dsql_allocate_statement(st, &db, &stmt));
+        check(st, isc_dsql_allocate_statement(st, &a.db, &stmt));
         std::vector<char> daBuf(XSQLDA_LENGTH(10));
         auto *da = reinterpret_cast<XSQLDA *>(daBuf.data());
         da->version = SQLDA_VERSION1;
         da->sqln = 10;
-        check(st, isc_dsql_prepare(st, &tr, &stmt, 0, kList, 3, da));
+        check(st, isc_dsql_prepare(st, &a.tr, &stmt, 0, kList, 3, da));
         std::vector<char> data(10 * 264);
         std::vector<short> ind(10);
         for (int i = 0; i < da->sqld; ++i) {
             da->sqlvar[i].sqldata = data.data() + i * 264;
             da->sqlvar[i].sqlind = &ind[size_t(i)];
         }
-        check(st, isc_dsql_execute(st, &tr, &stmt, 1, nullptr));
+        check(st, isc_dsql_execute(st, &a.tr, &stmt, 1, nullptr));
         int rows = 0;
         while (rows < 30 && isc_dsql_fetch(st, &stmt, 1, da) == 0)
             ++rows;
@@ -85,12 +59,6 @@ struct Raw {
         return rows;
     }
 };
-
-static double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 int main(int argc, char **argv)
 {
@@ -174,9 +142,9 @@ int main(int argc, char **argv)
         raw.open30();
         viaApi.push_back(e.nsecsElapsed() / 1e6);
     }
-    const double mq = median(viaQuery);
-    const double ma = median(viaApi);
-    const double mr = median(reading);
+    const double mq = rawclient::median(viaQuery);
+    const double ma = rawclient::median(viaApi);
+    const double mr = rawclient::median(reading);
     for (int i = 0; i < 5; ++i)
         openList(q);
     const long rssAfter = rssKb();

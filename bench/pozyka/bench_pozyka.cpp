@@ -13,36 +13,26 @@
 #include "data/datasource.h"
 #include "data/dbgrid.h"
 #include "ibx/ibquery.h"
+#include "rawclient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <ibase.h>
 #include <iconv.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-const char *const kList = "select N, FAM, NAME, POB, PLASE, STREET, BUD, KV, TEL, PASPORT from MAIN";
 const char *const kInsert =
     "insert into MAIN (N, FAM, NAME, POB, typekr, STAVKA, termin, kred, dataof, PASPORT, PLASE, STREET, BUD, KV, "
     "TEL, banktype, sumasplat) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-void check(const ISC_STATUS *status, bool failed)
-{
-    if (!failed)
-        return;
-    char buf[512];
-    const ISC_STATUS *pv = status;
-    while (fb_interpret(buf, sizeof buf, &pv))
-        std::fprintf(stderr, "%s\n", buf);
-    std::exit(1);
-}
+using rawclient::Attachment;
+using rawclient::check;
 
 QByteArray win1251(const QString &text)
 {
@@ -58,30 +48,6 @@ QByteArray win1251(const QString &text)
     out.resize(out.size() - int(outLeft));
     return out;
 }
-
-// One attachment with one transaction, as each form of the program has.
-struct Attachment {
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    Attachment(const QByteArray &path, bool readOnly)
-    {
-        ISC_STATUS_ARRAY st;
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 's', 'y', 's', 'd', 'b', 'a',
-                            isc_dpb_lc_ctype, 7, 'W', 'I', 'N', '1', '2', '5', '1'};
-        check(st, isc_attach_database(st, 0, path.constData(), &db, sizeof dpb, dpb));
-        const char readTpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_read};
-        if (readOnly)
-            check(st, isc_start_transaction(st, &tr, 1, &db, sizeof readTpb, readTpb));
-        else
-            check(st, isc_start_transaction(st, &tr, 1, &db, 0, nullptr));
-    }
-    ~Attachment()
-    {
-        ISC_STATUS_ARRAY st;
-        isc_commit_transaction(st, &tr);
-        isc_detach_database(st, &db);
-    }
-};
 
 // The save's three steps through the C API: prepare and execute the insert
 // with its 17 text parameters, commit retaining, then prepare and open the
@@ -137,7 +103,7 @@ struct RawSave {
         auto *da = reinterpret_cast<XSQLDA *>(listDa.data());
         da->version = SQLDA_VERSION1;
         da->sqln = 10;
-        check(st, isc_dsql_prepare(st, &reader.tr, &list, 0, kList, 3, da));
+        check(st, isc_dsql_prepare(st, &reader.tr, &list, 0, contractListStatement, 3, da));
         for (int i = 0; i < da->sqld; ++i) {
             da->sqlvar[i].sqldata = listData.data() + i * 520;
             da->sqlvar[i].sqlind = &listInd[size_t(i)];
@@ -149,12 +115,6 @@ struct RawSave {
         return fetched;
     }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QStringList entryTexts(int i)
 {
@@ -264,14 +224,14 @@ int main(int argc, char **argv)
             apiWrite.push_back(write);
         }
     }
-    const double mf = median(formTotal);
-    const double ma = median(apiTotal);
+    const double mf = rawclient::median(formTotal);
+    const double ma = rawclient::median(apiTotal);
     std::printf("one contract save over %d contracts, median of %d rounds (first screenful: %d rows):\n",
                 contracts, rounds, screenful);
     std::printf("  entry form \"ADD\"    %8.3f ms  (of it the handler %.3f ms, the grid's further fetching the rest)\n",
-                mf, median(formHandler));
-    std::printf("  client library      %8.3f ms  (insert and commit retaining %.3f ms)\n", ma, median(apiWrite));
+                mf, rawclient::median(formHandler));
+    std::printf("  client library      %8.3f ms  (insert and commit retaining %.3f ms)\n", ma, rawclient::median(apiWrite));
     std::printf("  ratio               %8.2f (target <= 1.30)\n", mf / ma);
-    std::printf("  then painting the main window: %.3f ms (not in the ratio)\n", median(formPaint));
+    std::printf("  then painting the main window: %.3f ms (not in the ratio)\n", rawclient::median(formPaint));
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include <QStringDecoder>
 
-#include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 static_assert(sizeof(ibx::Handle) == sizeof(FB_API_HANDLE), "handle type");

@@ -147,7 +147,7 @@ void TIBDatabase::Close()
     if (!Connected())
         return;
     std::optional<EIBInterBaseError> first;
-    for (const QPointer<TIBTransaction> &t : QVector<QPointer<TIBTransaction>>(m_transactions)) {
+    for (const QPointer<TIBTransaction> &t : m_transactions.list()) {
         if (!t || !t->InTransaction())
             continue;
         try {
@@ -172,15 +172,12 @@ void TIBDatabase::Close()
 
 void TIBDatabase::addTransaction(TIBTransaction *t)
 {
-    m_transactions.removeAll(QPointer<TIBTransaction>());
-    if (!m_transactions.contains(t))
-        m_transactions.push_back(t);
+    m_transactions.add(t);
 }
 
 void TIBDatabase::removeTransaction(TIBTransaction *t)
 {
-    m_transactions.removeAll(QPointer<TIBTransaction>(t));
-    m_transactions.removeAll(QPointer<TIBTransaction>());
+    m_transactions.remove(t);
 }
 
 // ---------------------------------------------------------------- TIBTransaction
@@ -193,6 +190,7 @@ TIBTransaction::~TIBTransaction()
         if (InTransaction())
             endAfterDatabaseLoss();
     } catch (const Exception &) {
+        // A destructor cannot report; the rollback's handle is dropped either way.
     }
     if (m_database)
         m_database->removeTransaction(this);
@@ -241,29 +239,27 @@ void TIBTransaction::StartTransaction()
     m_handle = tr;
 }
 
+void TIBTransaction::requireActive() const
+{
+    if (!InTransaction())
+        throw EDatabaseError(objectName() + QStringLiteral(": Transaction is not active"));
+}
+
 void TIBTransaction::closeQueries()
 {
-    for (const QPointer<TIBQuery> &q : QVector<QPointer<TIBQuery>>(m_queries))
+    for (const QPointer<TIBQuery> &q : m_queries.list())
         if (q)
             q->Close();
-    m_queries.removeAll(QPointer<TIBQuery>());
 }
 
 void TIBTransaction::Commit()
 {
-    if (!InTransaction())
-        throw EDatabaseError(objectName() + QStringLiteral(": Transaction is not active"));
-    closeQueries();
-    ISC_STATUS_ARRAY status;
-    if (isc_commit_transaction(status, &m_handle))
-        fail(status);
-    m_handle = 0;
+    finish(true);
 }
 
 void TIBTransaction::CommitRetaining()
 {
-    if (!InTransaction())
-        throw EDatabaseError(objectName() + QStringLiteral(": Transaction is not active"));
+    requireActive();
     ISC_STATUS_ARRAY status;
     if (isc_commit_retaining(status, &m_handle))
         fail(status);
@@ -271,11 +267,15 @@ void TIBTransaction::CommitRetaining()
 
 void TIBTransaction::Rollback()
 {
-    if (!InTransaction())
-        throw EDatabaseError(objectName() + QStringLiteral(": Transaction is not active"));
+    finish(false);
+}
+
+void TIBTransaction::finish(bool commit)
+{
+    requireActive();
     closeQueries();
     ISC_STATUS_ARRAY status;
-    if (isc_rollback_transaction(status, &m_handle))
+    if (commit ? isc_commit_transaction(status, &m_handle) : isc_rollback_transaction(status, &m_handle))
         fail(status);
     m_handle = 0;
 }
@@ -308,12 +308,10 @@ void TIBTransaction::endAfterDatabaseLoss()
 
 void TIBTransaction::addQuery(TIBQuery *q)
 {
-    m_queries.removeAll(QPointer<TIBQuery>());
-    if (!m_queries.contains(q))
-        m_queries.push_back(q);
+    m_queries.add(q);
 }
 
 void TIBTransaction::removeQuery(TIBQuery *q)
 {
-    m_queries.removeAll(QPointer<TIBQuery>(q));
+    m_queries.remove(q);
 }

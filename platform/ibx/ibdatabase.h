@@ -15,7 +15,31 @@ class TIBQuery;
 namespace ibx {
 class Codec;
 using Handle = unsigned int;   // FB_API_HANDLE on 64-bit targets
-}
+
+// The components that a connection or a transaction serves without owning
+// them: each listed once, a destroyed one dropped.
+template <class Member>
+class Members {
+public:
+    void add(Member *member)
+    {
+        dropDestroyed();
+        if (!m_members.contains(member))
+            m_members.push_back(member);
+    }
+    void remove(Member *member)
+    {
+        m_members.removeAll(QPointer<Member>(member));
+        dropDestroyed();
+    }
+    // A copy: members may leave while the caller goes through them.
+    QVector<QPointer<Member>> list() const { return m_members; }
+
+private:
+    void dropDestroyed() { m_members.removeAll(QPointer<Member>()); }
+    QVector<QPointer<Member>> m_members;
+};
+} // namespace ibx
 
 // An error that the Firebird server or client library reported: the message
 // text as fb_interpret gives it (all lines), the status vector's error codes
@@ -80,7 +104,7 @@ private:
     int m_dialect = 3;
     bool m_loginPrompt = false;
     QPointer<TIBTransaction> m_defaultTransaction;
-    QVector<QPointer<TIBTransaction>> m_transactions;
+    ibx::Members<TIBTransaction> m_transactions;
     ibx::Handle m_handle = 0;
     mutable std::shared_ptr<ibx::Codec> m_codec;   // for the current lc_ctype
 };
@@ -117,12 +141,14 @@ public:
 private:
     friend class TIBDatabase;
     void checkDatabase() const;
+    void requireActive() const;
     void closeQueries();
+    void finish(bool commit);   // Commit or Rollback: the queries close, then the transaction ends
     [[noreturn]] void fail(const void *statusVector);
     void endAfterDatabaseLoss();   // the connection is going: roll back, keep no handle
 
     QPointer<TIBDatabase> m_database;
     QStringList m_params;
-    QVector<QPointer<TIBQuery>> m_queries;
+    ibx::Members<TIBQuery> m_queries;
     ibx::Handle m_handle = 0;
 };

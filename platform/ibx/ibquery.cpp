@@ -4,7 +4,6 @@
 
 #include <ibase.h>
 
-#include <cstring>
 #include <vector>
 
 namespace ibx {
@@ -29,6 +28,15 @@ private:
     std::vector<std::max_align_t> m_storage;
 };
 
+// What a statement sends: its text with "?" in place of each named
+// parameter, and a value for each "?", all converted for the wire.
+struct Request {
+    QByteArray text;
+    QStringList names;               // the parameter of each "?"
+    std::vector<QByteArray> values;
+    std::vector<short> nulls;        // -1 for a null value
+};
+
 // A prepared statement with its input and output buffers; freed with its handle.
 class Statement {
 public:
@@ -49,6 +57,17 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     [[noreturn]] void fail(const ISC_STATUS *status) { m_db->raiseError(status); }
+
+    // Prepares the text; the output descriptors then hold the result's columns.
+    void prepare(TIBTransaction *tr, const QByteArray &text);
+    // A select gives rows; any other statement runs once.
+    bool isSelect();
+    // Binds each value of the request as text; the server converts it to the
+    // type that the statement needs there.
+    void bindText(Request &&request, const QString &owner);
+    // Lays out the output buffers, every column read as text, and names the columns.
+    QVector<TFieldDef> describeColumns(const QString &owner);
+    void execute(TIBTransaction *tr);
 
     isc_stmt_handle handle = 0;
     Sqlda in;
@@ -78,28 +97,32 @@ TIBQuery::~TIBQuery()
     try {
         Close();
     } catch (const Exception &) {
+        // A destructor cannot report; the statement is freed below either way.
     }
     m_statement.reset();
     if (m_registeredWith)
         m_registeredWith->removeQuery(this);
 }
 
-void TIBQuery::SetDatabase(TIBDatabase *database)
+template <class Component>
+void TIBQuery::relink(QPointer<Component> &link, Component *to, const char *what)
 {
-    if (database == m_database)
+    if (to == link)
         return;
     if (Active())
-        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the database of an open dataset"));
-    m_database = database;
+        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the %1 of an open dataset")
+                                                .arg(QLatin1String(what)));
+    link = to;
+}
+
+void TIBQuery::SetDatabase(TIBDatabase *database)
+{
+    relink(m_database, database, "database");
 }
 
 void TIBQuery::SetTransaction(TIBTransaction *transaction)
 {
-    if (transaction == m_transaction)
-        return;
-    if (Active())
-        throw EDatabaseError(objectName() + QStringLiteral(": Cannot change the transaction of an open dataset"));
-    m_transaction = transaction;
+    relink(m_transaction, transaction, "transaction");
 }
 
 TParam *TIBQuery::ParamByName(const QString &name)
@@ -115,15 +138,194 @@ TIBTransaction *TIBQuery::effectiveTransaction() const
     return m_database ? m_database->DefaultTransaction() : nullptr;
 }
 
-static bool isTextType(int type)
+namespace {
+
+bool isTextType(int type)
 {
     return type == SQL_TEXT || type == SQL_VARYING;
+}
+
+// The most bytes that a character takes in the Firebird character set of the
+// id (RDB$CHARACTER_SETS.RDB$BYTES_PER_CHARACTER).
+int bytesPerCharacter(int charsetId)
+{
+    switch (charsetId) {
+    case 3:    // UNICODE_FSS
+        return 3;
+    case 4:    // UTF8
+    case 69:   // GB18030
+        return 4;
+    case 5:    // SJIS_0208
+    case 6:    // EUCJ_0208
+    case 44:   // KSC_5601
+    case 56:   // BIG_5
+    case 57:   // GB_2312
+    case 67:   // GBK
+    case 68:   // CP943C
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// The statement's text and its parameters' values as the wire takes them.
+ibx::Request encodeRequest(const QString &owner, const QString &text, const TParams &params,
+                           const ibx::Codec &codec)
+{
+    const QVector<TParamRef> refs = TParams::scan(text);
+    QString rewritten;
+    rewritten.reserve(text.size());
+    int pos = 0;
+    for (const TParamRef &ref : refs) {
+        rewritten += QStringView(text).mid(pos, ref.start - pos);
+        rewritten += QLatin1Char('?');
+        pos = ref.start + ref.length;
+    }
+    rewritten += QStringView(text).mid(pos);
+
+    ibx::Request request;
+    request.text = codec.encode(rewritten, owner + QStringLiteral(": the statement"));
+    for (const TParamRef &ref : refs) {
+        const TParam *p = params.FindParam(ref.name);
+        const bool isNull = !p || p->IsNull();
+        request.names << ref.name;
+        request.nulls.push_back(isNull ? -1 : 0);
+        request.values.push_back(
+            isNull ? QByteArray() : codec.encode(p->AsString(), owner + QStringLiteral(": parameter ") + ref.name));
+    }
+    return request;
+}
+
+} // namespace
+
+namespace ibx {
+
+void Statement::prepare(TIBTransaction *tr, const QByteArray &text)
+{
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_prepare(status, tr->handle(), &handle, 0, text.constData(),
+                         static_cast<unsigned short>(m_db->SQLDialect()), out.get()))
+        fail(status);
+    if (out.count() > out.get()->sqln) {
+        out.resize(out.count());
+        if (isc_dsql_describe(status, &handle, 1, out.get()))
+            fail(status);
+    }
+}
+
+bool Statement::isSelect()
+{
+    ISC_STATUS_ARRAY status;
+    const char infoItem[] = {isc_info_sql_stmt_type};
+    char info[16] = {};
+    if (isc_dsql_sql_info(status, &handle, sizeof infoItem, infoItem, sizeof info, info))
+        fail(status);
+    int stmtType = 0;
+    if (info[0] == isc_info_sql_stmt_type) {
+        const short len = short(isc_vax_integer(info + 1, 2));
+        stmtType = int(isc_vax_integer(info + 3, len));
+    }
+    return stmtType == isc_info_sql_stmt_select || stmtType == isc_info_sql_stmt_select_for_upd;
+}
+
+void Statement::bindText(Request &&request, const QString &owner)
+{
+    ISC_STATUS_ARRAY status;
+    const int named = int(request.names.size());
+    in.resize(qMax(1, named));
+    // Without named parameters the server would refuse a statement that needs
+    // input at execute; no need to ask it here.
+    if (named > 0 && isc_dsql_describe_bind(status, &handle, 1, in.get()))
+        fail(status);
+    if (in.count() != named)
+        throw EDatabaseError(owner + QStringLiteral(": The statement has %1 parameters, its text names %2")
+                                         .arg(in.count())
+                                         .arg(named));
+    inValues = std::move(request.values);
+    inNull = std::move(request.nulls);
+    for (int i = 0; i < in.count(); ++i) {
+        XSQLVAR &v = in.var(i);
+        if (!isTextType(v.sqltype & ~1))
+            v.sqlsubtype = 0;
+        else
+            v.sqlsubtype &= 0xff;   // the character set, without the collation
+        v.sqltype = SQL_TEXT | 1;
+        v.sqlscale = 0;
+        v.sqllen = short(inValues[size_t(i)].size());
+        if (inValues[size_t(i)].size() > 32767)
+            throw EDatabaseError(owner + QStringLiteral(": parameter %1 is too long").arg(request.names.at(i)));
+        v.sqldata = const_cast<char *>(inValues[size_t(i)].constData());
+        v.sqlind = &inNull[size_t(i)];
+    }
+}
+
+QVector<TFieldDef> Statement::describeColumns(const QString &owner)
+{
+    QVector<TFieldDef> defs;
+    const int n = out.count();
+    std::vector<size_t> offsets(static_cast<size_t>(n));
+    size_t size = 0;
+    trimBlanks.assign(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR &v = out.var(i);
+        const int type = v.sqltype & ~1;
+        TFieldDef def;
+        def.name = codec->decode(v.aliasname, v.aliasname_length);
+        def.type = TFieldType::String;
+        switch (type) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            // The length is in bytes of the set that the column comes in: the
+            // connection's, or the column's own when that is NONE or OCTETS.
+            trimBlanks[size_t(i)] = type == SQL_TEXT;
+            def.size = v.sqllen / bytesPerCharacter(v.sqlsubtype & 0xff);
+            break;
+        case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+        case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_BOOLEAN:
+            // Read as text: the server writes the value in its own text form.
+            v.sqltype = short(SQL_VARYING | (v.sqltype & 1));
+            v.sqllen = 64;
+            v.sqlscale = 0;
+            v.sqlsubtype = 0;
+            break;
+        default:
+            throw EDatabaseError(owner + QStringLiteral(": Column %1 has a type that cannot be read as text")
+                                             .arg(def.name));
+        }
+        defs.push_back(def);
+        size = (size + 7) & ~size_t(7);
+        offsets[size_t(i)] = size;
+        size += size_t(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+    }
+    outBuffer.assign(size + 8, 0);
+    outNull.assign(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        out.var(i).sqldata = outBuffer.data() + offsets[size_t(i)];
+        out.var(i).sqlind = &outNull[size_t(i)];
+    }
+    return defs;
+}
+
+void Statement::execute(TIBTransaction *tr)
+{
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_execute(status, tr->handle(), &handle, 1, in.count() ? in.get() : nullptr))
+        fail(status);
+}
+
+} // namespace ibx
+
+TIBDatabase *TIBQuery::effectiveDatabase() const
+{
+    if (m_database)
+        return m_database;
+    return m_transaction ? m_transaction->DefaultDatabase() : nullptr;
 }
 
 QVector<TFieldDef> TIBQuery::openCursor()
 {
     const QString name = objectName();
-    TIBDatabase *db = m_database ? m_database.data() : (m_transaction ? m_transaction->DefaultDatabase() : nullptr);
+    TIBDatabase *db = effectiveDatabase();
     if (!db)
         throw EDatabaseError(name + QStringLiteral(": Database not assigned"));
     TIBTransaction *tr = effectiveTransaction();
@@ -137,29 +339,8 @@ QVector<TFieldDef> TIBQuery::openCursor()
     if (text.trimmed().isEmpty())
         throw EDatabaseError(name + QStringLiteral(": Empty query"));
     m_params.parse(text);
-    const QVector<TParamRef> refs = TParams::scan(text);
-    QString rewritten;
-    rewritten.reserve(text.size());
-    int pos = 0;
-    for (const TParamRef &ref : refs) {
-        rewritten += QStringView(text).mid(pos, ref.start - pos);
-        rewritten += QLatin1Char('?');
-        pos = ref.start + ref.length;
-    }
-    rewritten += QStringView(text).mid(pos);
-
-    const std::shared_ptr<const ibx::Codec> codecRef = db->sharedCodec();
-    const ibx::Codec &codec = *codecRef;
-    const QByteArray statementText = codec.encode(rewritten, name + QStringLiteral(": the statement"));
-    std::vector<QByteArray> values;
-    std::vector<short> nulls;
-    for (const TParamRef &ref : refs) {
-        const TParam *p = m_params.FindParam(ref.name);
-        const bool isNull = !p || p->IsNull();
-        nulls.push_back(isNull ? -1 : 0);
-        values.push_back(isNull ? QByteArray()
-                                : codec.encode(p->AsString(), name + QStringLiteral(": parameter ") + ref.name));
-    }
+    const std::shared_ptr<const ibx::Codec> codec = db->sharedCodec();
+    ibx::Request request = encodeRequest(name, text, m_params, *codec);
 
     if (!db->Connected())
         db->Open();
@@ -167,112 +348,16 @@ QVector<TFieldDef> TIBQuery::openCursor()
         tr->StartTransaction();
 
     auto st = std::make_unique<Statement>(db);
-    st->codec = codecRef;
-    ISC_STATUS_ARRAY status;
-    if (isc_dsql_prepare(status, tr->handle(), &st->handle, 0, statementText.constData(),
-                         static_cast<unsigned short>(db->SQLDialect()), st->out.get()))
-        st->fail(status);
-    if (st->out.count() > st->out.get()->sqln) {
-        st->out.resize(st->out.count());
-        if (isc_dsql_describe(status, &st->handle, 1, st->out.get()))
-            st->fail(status);
-    }
-
-    const char infoItem[] = {isc_info_sql_stmt_type};
-    char info[16] = {};
-    if (isc_dsql_sql_info(status, &st->handle, sizeof infoItem, infoItem, sizeof info, info))
-        st->fail(status);
-    int stmtType = 0;
-    if (info[0] == isc_info_sql_stmt_type) {
-        const short len = short(isc_vax_integer(info + 1, 2));
-        stmtType = int(isc_vax_integer(info + 3, len));
-    }
-    const bool isSelect = stmtType == isc_info_sql_stmt_select || stmtType == isc_info_sql_stmt_select_for_upd;
-
-    // Parameters: every value goes as text; the server converts to the column's type.
-    st->in.resize(qMax(1, int(refs.size())));
-    // Without named parameters the server would refuse a statement that needs
-    // input at execute; no need to ask it here.
-    if (!refs.isEmpty() && isc_dsql_describe_bind(status, &st->handle, 1, st->in.get()))
-        st->fail(status);
-    if (st->in.count() != refs.size())
-        throw EDatabaseError(name + QStringLiteral(": The statement has %1 parameters, its text names %2")
-                                 .arg(st->in.count())
-                                 .arg(refs.size()));
-    st->inValues = std::move(values);
-    st->inNull = std::move(nulls);
-    for (int i = 0; i < st->in.count(); ++i) {
-        XSQLVAR &v = st->in.var(i);
-        if (!isTextType(v.sqltype & ~1))
-            v.sqlsubtype = 0;
-        else
-            v.sqlsubtype &= 0xff;   // the character set, without the collation
-        v.sqltype = SQL_TEXT | 1;
-        v.sqlscale = 0;
-        v.sqllen = short(st->inValues[size_t(i)].size());
-        if (st->inValues[size_t(i)].size() > 32767)
-            throw EDatabaseError(name + QStringLiteral(": parameter %1 is too long").arg(refs.at(i).name));
-        v.sqldata = const_cast<char *>(st->inValues[size_t(i)].constData());
-        v.sqlind = &st->inNull[size_t(i)];
-    }
-
-    if (!isSelect) {
-        // Executed once; the query counts as open, without rows or columns.
-        if (isc_dsql_execute(status, tr->handle(), &st->handle, 1, st->in.count() ? st->in.get() : nullptr))
-            st->fail(status);
-        tr->addQuery(this);   // a hard commit or rollback closes it like any other
-        m_registeredWith = tr;
-        return {};
-    }
-
-    QVector<TFieldDef> defs;
-    const int n = st->out.count();
-    std::vector<size_t> offsets(static_cast<size_t>(n));
-    size_t size = 0;
-    st->trimBlanks.assign(size_t(n), false);
-    const int bytesPerChar = codec.charsetName() == QLatin1String("UTF8") ? 4 : 1;
-    for (int i = 0; i < n; ++i) {
-        XSQLVAR &v = st->out.var(i);
-        const int type = v.sqltype & ~1;
-        TFieldDef def;
-        def.name = codec.decode(v.aliasname, v.aliasname_length);
-        def.type = TFieldType::String;
-        switch (type) {
-        case SQL_TEXT:
-            st->trimBlanks[size_t(i)] = true;
-            def.size = v.sqllen / bytesPerChar;
-            break;
-        case SQL_VARYING:
-            def.size = v.sqllen / bytesPerChar;
-            break;
-        case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
-        case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_BOOLEAN:
-            // Read as text: the server writes the value in its own text form.
-            v.sqltype = short(SQL_VARYING | (v.sqltype & 1));
-            v.sqllen = 64;
-            v.sqlscale = 0;
-            v.sqlsubtype = 0;
-            break;
-        default:
-            throw EDatabaseError(name + QStringLiteral(": Column %1 has a type that cannot be read as text")
-                                     .arg(def.name));
-        }
-        defs.push_back(def);
-        size = (size + 7) & ~size_t(7);
-        offsets[size_t(i)] = size;
-        size += size_t(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
-    }
-    st->outBuffer.assign(size + 8, 0);
-    st->outNull.assign(size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        st->out.var(i).sqldata = st->outBuffer.data() + offsets[size_t(i)];
-        st->out.var(i).sqlind = &st->outNull[size_t(i)];
-    }
-
-    if (isc_dsql_execute(status, tr->handle(), &st->handle, 1, st->in.count() ? st->in.get() : nullptr))
-        st->fail(status);
-    m_statement = std::move(st);
-    tr->addQuery(this);
+    st->codec = codec;
+    st->prepare(tr, request.text);
+    const bool select = st->isSelect();
+    st->bindText(std::move(request), name);
+    // Any other statement runs once; the query counts as open, without rows or columns.
+    const QVector<TFieldDef> defs = select ? st->describeColumns(name) : QVector<TFieldDef>();
+    st->execute(tr);
+    if (select)
+        m_statement = std::move(st);
+    tr->addQuery(this);   // a hard commit or rollback closes it like any other
     m_registeredWith = tr;
     return defs;
 }

@@ -38,7 +38,11 @@ protected:
     void closeCursor() override;
 
 private:
+    TIBDatabase *effectiveDatabase() const;
     TIBTransaction *effectiveTransaction() const;
+    // The database and the transaction change only while the query is closed.
+    template <class Component>
+    void relink(QPointer<Component> &link, Component *to, const char *what);
 
     QPointer<TIBDatabase> m_database;
     QPointer<TIBTransaction> m_transaction;

@@ -1,11 +1,10 @@
 // The Firebird components against real databases: embedded files made in
-// temp dirs, and a server on loopback when FB_TEST_SERVER names one.
+// temp dirs, and, run with -server, the server on loopback that FB_TEST_SERVER names.
 #include <QtTest>
 
 #include "bank.h"
+#include "firebirdtest.h"
 #include "ibx/ibclient.h"
-#include "ibx/ibdatabase.h"
-#include "ibx/ibquery.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,48 +25,7 @@
 
 namespace {
 
-// One connection, its transaction and a query, named as the forms name them.
-struct Conn {
-    TIBDatabase db;
-    TIBTransaction tr;
-    TIBQuery q;
-
-    Conn(const QString &path, const QString &password, const QStringList &tpb = {},
-         const QString &lcType = QStringLiteral("WIN1251"))
-    {
-        db.setObjectName(QStringLiteral("IBDatabase1"));
-        tr.setObjectName(QStringLiteral("IBTransaction1"));
-        q.setObjectName(QStringLiteral("IBQuery2"));
-        db.SetDatabaseName(path);
-        db.Params() << QStringLiteral("user_name=sysdba") << QStringLiteral("password=") + password
-                    << QStringLiteral("lc_ctype=") + lcType;
-        db.SetSQLDialect(3);
-        db.SetLoginPrompt(false);
-        db.SetDefaultTransaction(&tr);
-        tr.SetDefaultDatabase(&db);
-        tr.Params() = tpb;
-        q.SetDatabase(&db);
-        q.SetTransaction(&tr);
-    }
-    void run(const QString &sql, const QStringList &params = {})
-    {
-        q.Close();
-        q.SQL().SetText(sql);
-        for (int i = 0; i < params.size(); ++i)
-            q.Params().Items(i)->SetAsString(params.at(i));
-        q.Open();
-    }
-    QStringList column(const QString &sql, const QString &field, const QStringList &params = {})
-    {
-        run(sql, params);
-        QStringList out;
-        while (!q.Eof()) {
-            out << q.FieldByName(field)->AsString();
-            q.Next();
-        }
-        return out;
-    }
-};
+using fbtest::Connection;
 
 const QStringList readCommitted = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                    QStringLiteral("read")};
@@ -166,14 +124,6 @@ class TestIbx : public QObject {
         return path;
     }
 
-    static QString serverPassword() { return qEnvironmentVariable("FB_TEST_PASSWORD"); }
-    static QString serverPrefix()
-    {
-        const QString host = qEnvironmentVariable("FB_TEST_SERVER");
-        const QString port = qEnvironmentVariable("FB_TEST_PORT");
-        return port.isEmpty() ? host + QLatin1Char(':') : host + QLatin1Char('/') + port + QLatin1Char(':');
-    }
-
 private slots:
     void init() { m_path = freshBank(); }
 
@@ -182,7 +132,7 @@ private slots:
     void selectOpensOnFirstRowAndFetchesLazily()
     {
         bank::addContracts(m_path, QString(), 500, 1000);
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         QVERIFY(!c.db.Connected());
         c.run(QStringLiteral("select N, FAM from MAIN order by N"));
         // The query connected the database and started the transaction.
@@ -206,7 +156,7 @@ private slots:
 
     void emptyResultReadsEmptyText()
     {
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         c.run(QStringLiteral("select * from por where N = :N"), {QStringLiteral("42")});
         QVERIFY(c.q.Active());
         QVERIFY(c.q.Eof());
@@ -217,7 +167,7 @@ private slots:
 
     void insertExecutesOnceAndCountsAsOpen()
     {
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         c.run(insertMain(), {QStringLiteral("7"), QStringLiteral("Бойко"), QStringLiteral("Ірина")});
         QVERIFY(c.q.Active());
         QCOMPARE(c.q.FieldCount(), 0);
@@ -227,13 +177,13 @@ private slots:
         c.q.Close();
         QVERIFY(c.tr.InTransaction());   // closing never ends the transaction
         c.tr.CommitRetaining();
-        Conn check(m_path, QString());
+        Connection check(m_path, QString());
         QCOMPARE(check.column(QStringLiteral("select N from MAIN"), QStringLiteral("N")), QStringList{"7"});
     }
 
     void parametersBoundByNameAsText()
     {
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         // A name used twice gets one value; ":x" inside a literal is text, not a parameter.
         c.run(QStringLiteral("insert into MAIN (N, FAM, NAME, POB) values (:N, :fam, ':x', :N)"),
               {QStringLiteral("12"), QStringLiteral("O'Ніл: \"так\"")});
@@ -254,8 +204,8 @@ private slots:
 
     void closeKeepsTransactionAndCommitRetainingKeepsItActive()
     {
-        Conn writer(m_path, QString());
-        Conn reader(m_path, QString(), readCommitted);
+        Connection writer(m_path, QString());
+        Connection reader(m_path, QString(), readCommitted);
         // The reader's transaction is long-lived, as the main window's is.
         QVERIFY(reader.column(QStringLiteral("select N from MAIN"), QStringLiteral("N")).isEmpty());
         QVERIFY(reader.tr.InTransaction());
@@ -277,7 +227,7 @@ private slots:
 
     void readOnlyTransactionRefusesWrites()
     {
-        Conn reader(m_path, QString(), readCommitted);
+        Connection reader(m_path, QString(), readCommitted);
         QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, reader.run(insertMain(), {"1", "a", "b"}));
         QVERIFY(!reader.q.Active());
     }
@@ -285,7 +235,7 @@ private slots:
     void commitClosesOpenQueries()
     {
         bank::addContracts(m_path, QString(), 3);
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         c.run(QStringLiteral("select N from MAIN"));
         c.tr.Commit();
         QVERIFY(!c.q.Active());
@@ -300,7 +250,7 @@ private slots:
     void fieldNamesAsServerReportsThemAndLookupIgnoresCase()
     {
         bank::addDemo(m_path, QString());
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         c.run(QStringLiteral("select * from por where n = :n"), {QStringLiteral("1")});
         QCOMPARE(c.q.FieldNames(), (QStringList{"N", "FAM", "NAME", "POB", "OBL", "PLASE", "STREET", "BUD", "KV",
                                                 "TEL", "PASPORT"}));
@@ -312,7 +262,7 @@ private slots:
     void missingFieldNamesTheQuery()
     {
         bank::addDemo(m_path, QString());
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         c.run(QStringLiteral("select N, FAM from MAIN"));
         try {
             c.q.FieldByName(QStringLiteral("obl"));
@@ -324,7 +274,7 @@ private slots:
 
     void valuesReadAsText()
     {
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         c.run(QStringLiteral("select cast('ab' as char(6)) as C, 12 as I, cast(1.50 as numeric(9,2)) as D, "
                              "cast('2024-03-01' as date) as DT, cast(null as varchar(5)) as E from rdb$database"));
         QCOMPARE(c.q.FieldByName("C")->AsString(), QStringLiteral("ab"));   // CHAR padding trimmed
@@ -333,6 +283,34 @@ private slots:
         QCOMPARE(c.q.FieldByName("DT")->AsString(), QStringLiteral("2024-03-01"));
         QVERIFY(c.q.FieldByName("E")->IsNull());
         QCOMPARE(c.q.FieldByName("E")->AsString(), QString());
+    }
+
+    // A text column's size counts characters, whatever bytes a character
+    // takes in the set that the server sends it in.
+    void textColumnSizeInCharacters_data()
+    {
+        QTest::addColumn<QString>("lcType");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("size");
+        QTest::newRow("WIN1251") << "WIN1251" << "varchar(10)" << "Київ" << 10;
+        QTest::newRow("UTF8") << "UTF8" << "varchar(10)" << "Київ" << 10;
+        QTest::newRow("UNICODE_FSS") << "UNICODE_FSS" << "varchar(10)" << "Київ" << 10;
+        QTest::newRow("UNICODE_FSS, char") << "UNICODE_FSS" << "char(7)" << "Київ" << 7;
+        QTest::newRow("NONE, a UTF8 column") << "NONE" << "varchar(10) character set utf8" << "Київ" << 10;
+        QTest::newRow("UTF8, a column without a set") << "UTF8" << "varchar(10) character set none" << "Kyiv" << 10;
+        QTest::newRow("UTF8, an OCTETS column") << "UTF8" << "varchar(10) character set octets" << "Kyiv" << 10;
+    }
+    void textColumnSizeInCharacters()
+    {
+        QFETCH(QString, lcType);
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(int, size);
+        Connection c(m_path, QString(), {}, lcType);
+        c.run(QStringLiteral("select cast(:t as %1) as T from rdb$database").arg(type), {text});
+        QCOMPARE(c.q.FieldByName("T")->Size(), size);
+        QCOMPARE(c.q.FieldByName("T")->AsString(), text);
     }
 
     // --- text on the wire
@@ -352,12 +330,12 @@ private slots:
     void win1251RoundTrip()
     {
         QFETCH(QString, text);
-        Conn w(m_path, QString());
+        Connection w(m_path, QString());
         w.run(insertMain(), {text, text, QStringLiteral("x")});
         w.tr.CommitRetaining();
         QCOMPARE(w.column(QStringLiteral("select FAM from MAIN where N = :N"), "FAM", {text}), QStringList{text});
         // Stored as the letters themselves: a UTF-8 connection reads the same text.
-        Conn u(m_path, QString(), {}, QStringLiteral("UTF8"));
+        Connection u(m_path, QString(), {}, QStringLiteral("UTF8"));
         QCOMPARE(u.column(QStringLiteral("select FAM from MAIN"), "FAM"), QStringList{text});
     }
 
@@ -374,7 +352,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         try {
             c.run(insertMain(), {QStringLiteral("1"), text, QStringLiteral("x")});
             QFAIL("no error");
@@ -391,13 +369,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError,
                                  c.run(QStringLiteral("select N from MAIN where FAM = '%1'").arg(text)));
         QVERIFY(!c.db.Connected());
-        Conn check(m_path, QString());
+        Connection check(m_path, QString());
         QVERIFY(check.column(QStringLiteral("select N from MAIN"), "N").isEmpty());
     }
 
     void tooLongTextIsTheServersError()
     {
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         try {
             c.run(insertMain(), {QStringLiteral("1"), QString(256, QChar(0x0416)), QStringLiteral("x")});
             QFAIL("no error");
@@ -411,7 +389,7 @@ private slots:
 
     void serverErrorsCarryTheServersText()
     {
-        Conn c(m_path, QString());
+        Connection c(m_path, QString());
         try {
             c.run(QStringLiteral("select nosuch from MAIN"));
             QFAIL("no error");
@@ -431,7 +409,7 @@ private slots:
     {
         const QString secret = QStringLiteral("Zq7secret");
         // The password is part of the path here, so the server's text would hold it.
-        Conn c(m_dir.filePath(secret + QStringLiteral("/BANK.dbe")), secret);
+        Connection c(m_dir.filePath(secret + QStringLiteral("/BANK.dbe")), secret);
         try {
             c.run(QStringLiteral("select N from MAIN"));
             QFAIL("no error");
@@ -447,7 +425,7 @@ private slots:
 
     void passwordOutsideTheCharacterSetIsNotShown()
     {
-        Conn c(m_path, QStringLiteral("пароль中"));
+        Connection c(m_path, QStringLiteral("пароль中"));
         try {
             c.db.Open();
             QFAIL("no error");
@@ -460,7 +438,7 @@ private slots:
     void noServerAnswering()
     {
         // A closed loopback port: nothing listens there.
-        Conn c(QStringLiteral("127.0.0.1/1:") + m_path, QStringLiteral("pw"));
+        Connection c(QStringLiteral("127.0.0.1/1:") + m_path, QStringLiteral("pw"));
         try {
             c.db.Open();
             QFAIL("no error");
@@ -481,26 +459,30 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);   // ended by the signal
         QVERIFY2(child.readAllStandardOutput().contains("attached"), "the child did not connect");
     }
+};
 
-    // --- a server on loopback
+// The same components against the loopback server that FB_TEST_SERVER names.
+class TestIbxServer : public QObject {
+    Q_OBJECT
 
+    QTemporaryDir m_dir;
+
+private slots:
     void serverConnectsAndRefusesAWrongPassword()
     {
-        if (qEnvironmentVariableIsEmpty("FB_TEST_SERVER"))
-            QSKIP("FB_TEST_SERVER is not set (scripts/test starts a server)");
         QTemporaryDir dir;
         QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));   // the server writes here
-        const QString path = serverPrefix() + dir.filePath(QStringLiteral("BANK.dbe"));
-        bank::createBank(path, serverPassword());
+        const QString path = fbtest::serverPrefix() + dir.filePath(QStringLiteral("BANK.dbe"));
+        bank::createBank(path, fbtest::serverPassword());
         {
-            Conn c(path, serverPassword());
+            Connection c(path, fbtest::serverPassword());
             c.run(insertMain(), {QStringLiteral("1"), QStringLiteral("Гнатюк"), QStringLiteral("Ґава")});
             c.tr.CommitRetaining();
             QCOMPARE(c.column(QStringLiteral("select fam from main"), "FAM"), QStringList{"Гнатюк"});
         }
-        const QStringList wrong = {QStringLiteral("wrong-Пароль-1"), QString(), serverPassword() + "x"};
+        const QStringList wrong = {QStringLiteral("wrong-Пароль-1"), QString(), fbtest::serverPassword() + "x"};
         for (const QString &pw : wrong) {
-            Conn c(path, pw);
+            Connection c(path, pw);
             try {
                 c.run(QStringLiteral("select N from MAIN"));
                 QFAIL("no error");
@@ -510,7 +492,7 @@ private slots:
                          qPrintable(e.message()));
                 if (!pw.isEmpty())
                     QVERIFY(!e.message().contains(pw));
-                QVERIFY(!e.message().contains(serverPassword()));
+                QVERIFY(!e.message().contains(fbtest::serverPassword()));
             }
             QVERIFY(!c.db.Connected());
         }
@@ -518,15 +500,12 @@ private slots:
 
     void serverThatDiesFailsTheNextCall()
     {
-        if (qEnvironmentVariableIsEmpty("FB_TEST_SERVER"))
-            QSKIP("FB_TEST_SERVER is not set (scripts/test starts a server)");
         QTemporaryDir dir;
         QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
         const QString file = dir.filePath(QStringLiteral("BANK.dbe"));
-        bank::createBank(serverPrefix() + file, serverPassword());
-        const int serverPort = qEnvironmentVariableIntValue("FB_TEST_PORT");
-        auto relay = std::make_unique<Relay>(serverPort ? serverPort : 3050);
-        Conn c(QStringLiteral("127.0.0.1/%1:").arg(relay->port()) + file, serverPassword(), readCommitted);
+        bank::createBank(fbtest::serverPrefix() + file, fbtest::serverPassword());
+        auto relay = std::make_unique<Relay>(fbtest::serverPort());
+        Connection c(QStringLiteral("127.0.0.1/%1:").arg(relay->port()) + file, fbtest::serverPassword(), readCommitted);
         QVERIFY(c.column(QStringLiteral("select N from MAIN"), "N").isEmpty());
         relay.reset();   // the connection drops
         try {
@@ -535,7 +514,7 @@ private slots:
         } catch (const EIBInterBaseError &e) {
             QVERIFY2(ibx::isConnectionLost(e), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("connection")), qPrintable(e.message()));
-            QVERIFY(!e.message().contains(serverPassword()));
+            QVERIFY(!e.message().contains(fbtest::serverPassword()));
         }
         QVERIFY(!c.q.Active());
         // The transaction went with the connection.
@@ -548,15 +527,13 @@ private slots:
 
     void serverWrongPath()
     {
-        if (qEnvironmentVariableIsEmpty("FB_TEST_SERVER"))
-            QSKIP("FB_TEST_SERVER is not set (scripts/test starts a server)");
-        Conn c(serverPrefix() + m_dir.filePath(QStringLiteral("none/BANK.dbe")), serverPassword());
+        Connection c(fbtest::serverPrefix() + m_dir.filePath(QStringLiteral("none/BANK.dbe")), fbtest::serverPassword());
         try {
             c.db.Open();
             QFAIL("no error");
         } catch (const EIBInterBaseError &e) {
             QVERIFY(e.hasCode(335544344));
-            QVERIFY(!e.message().contains(serverPassword()));
+            QVERIFY(!e.message().contains(fbtest::serverPassword()));
         }
     }
 };
@@ -566,7 +543,7 @@ private slots:
 static int openThenSigterm(const char *path)
 {
     std::signal(SIGTERM, SIG_DFL);
-    Conn c(QString::fromLocal8Bit(path), QString());
+    Connection c(QString::fromLocal8Bit(path), QString());
     c.db.Open();
     std::printf("attached\n");
     std::fflush(stdout);
@@ -579,8 +556,6 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--open-then-sigterm") == 0)
         return openThenSigterm(argv[2]);
-    QCoreApplication app(argc, argv);
-    TestIbx test;
-    return QTest::qExec(&test, argc, argv);
+    return fbtest::runCases<QCoreApplication, TestIbx, TestIbxServer>(argc, argv);
 }
 #include "tst_ibx.moc"

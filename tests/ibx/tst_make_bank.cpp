@@ -2,8 +2,7 @@
 #include <QtTest>
 
 #include "bank.h"
-#include "ibx/ibdatabase.h"
-#include "ibx/ibquery.h"
+#include "firebirdtest.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,29 +13,9 @@ namespace {
 // not a select is run and committed.
 QList<QStringList> rows(const QString &path, const QString &sql)
 {
-    TIBDatabase db;
-    TIBTransaction tr;
-    TIBQuery q;
-    db.setObjectName(QStringLiteral("CheckDatabase"));
-    tr.setObjectName(QStringLiteral("CheckTransaction"));
-    q.setObjectName(QStringLiteral("CheckQuery"));
-    db.SetDatabaseName(path);
-    db.Params() = bank::connectionParams(QString());
-    db.SetDefaultTransaction(&tr);
-    tr.SetDefaultDatabase(&db);
-    q.SetDatabase(&db);
-    q.SetTransaction(&tr);
-    q.SQL().SetText(sql);
-    q.Open();
-    QList<QStringList> out;
-    for (; !q.Eof(); q.Next()) {
-        QStringList row;
-        for (int c = 0; c < q.FieldCount(); ++c)
-            row << q.Fields(c)->AsString();
-        out << row;
-    }
-    q.Close();
-    tr.Commit();
+    fbtest::Connection check(path, QString());
+    const QList<QStringList> out = check.rows(sql);
+    check.tr.Commit();
     return out;
 }
 

@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class TIBDatabase;
-class TIBTransaction;
+namespace fbtest {
+struct Connection;
+}
 
 // A fresh loan database (BANK.dbe with MAIN and por) for one test, embedded
 // in a temp dir or on the loopback server, named to the program through
@@ -21,10 +22,6 @@ public:
     ~LoanFixture();
     LoanFixture(const LoanFixture &) = delete;
     LoanFixture &operator=(const LoanFixture &) = delete;
-
-    // The server of FB_TEST_SERVER/FB_TEST_PORT/FB_TEST_PASSWORD; empty when unset.
-    static QString serverPrefix();
-    static QString serverPassword();
 
     const QString &path() const { return m_path; }
     const QString &password() const { return m_password; }
@@ -41,11 +38,10 @@ public:
     void addGuarantor(const QStringList &values);   // N, fam, name, pob, obl, plase, street, bud, kv, tel, pasport
 
 private:
-    void connect();
+    void insert(const QString &table, const QStringList &columns, const QStringList &values);
 
     QTemporaryDir m_dir;
     QString m_path;
     QString m_password;
-    std::unique_ptr<TIBDatabase> m_db;
-    std::unique_ptr<TIBTransaction> m_tr;
+    std::unique_ptr<fbtest::Connection> m_connection;
 };

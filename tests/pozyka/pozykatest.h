@@ -7,6 +7,7 @@
 #include "Unit4.h"
 
 #include "app/application.h"
+#include "app/controls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,17 +15,26 @@
 #include <QtTest>
 #include <memory>
 
-// The program's four windows made by its own start-up, for one test.
-struct PozykaProgram {
+// The program's command line as a user starts it: its name alone.
+struct ProgramArguments {
     int argc = 1;
     char name[7] = "pozyka";
     char *argv[2] = {name, nullptr};
+
+    ProgramArguments() = default;
+    ProgramArguments(const ProgramArguments &) = delete;
+    ProgramArguments &operator=(const ProgramArguments &) = delete;
+};
+
+// The program's four windows made by its own start-up, for one test.
+struct PozykaProgram {
+    ProgramArguments arguments;
     std::unique_ptr<TApplication> application;
 
     PozykaProgram()
     {
         resetReferences();
-        application = std::make_unique<TApplication>(argc, argv);
+        application = std::make_unique<TApplication>(arguments.argc, arguments.argv);
         CreateForms(*application);
         if (Form1) {
             Form1->show();
@@ -63,13 +73,27 @@ inline void typeInto(QLineEdit *edit, const QString &text)
     QCOMPARE(edit->text(), text);
 }
 
-// The next control that Tab reaches after w.
-inline QWidget *nextTabStop(QWidget *w)
+// The named controls that Tab reaches from first to last, each once; the
+// items of a radio group count as the group.
+inline QStringList tabChain(QWidget *first, const QString &last)
 {
-    do
-        w = w->nextInFocusChain();
-    while (!(w->focusPolicy() & Qt::TabFocus));
-    return w;
+    QStringList seen;
+    QWidget *w = first;
+    for (int guard = 0; guard < 200; ++guard, w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        QWidget *named = w;
+        while (named && named->objectName().isEmpty())
+            named = named->parentWidget();
+        if (auto *group = qobject_cast<TRadioGroup *>(named->parentWidget()))
+            named = group;
+        const QString name = named->objectName();
+        if (seen.isEmpty() || seen.last() != name)
+            seen << name;
+        if (name == last)
+            break;
+    }
+    return seen;
 }
 
 inline void click(QWidget *widget)

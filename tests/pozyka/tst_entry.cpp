@@ -1,3 +1,4 @@
+#include "firebirdtest.h"
 #include "loanfixture.h"
 #include "pozykatest.h"
 #include "recordingmessages.h"
@@ -145,13 +146,11 @@ private slots:
     void commitRefused_data();
     void commitRefused();
     void reloadFailsAfterCommit();
-    void connectionLost_data();
     void connectionLost();
     void guarantorForm();
     void guarantorNumberAtThatMoment();
     void olderGuarantorFormSavesItsOwnFields();
     void pledgeAfterGuarantorKeepsForms();
-    void connectionsPerForm_data();
     void connectionsPerForm();
 };
 
@@ -226,30 +225,6 @@ void TestEntry::initialState()
     QVERIFY(f->IBTransaction1->Params().isEmpty());
     QVERIFY(boxes.boxes.isEmpty());
 }
-
-namespace {
-// The named controls that Tab reaches from first to last, each once.
-QStringList tabChain(QWidget *first, const QString &last)
-{
-    QStringList seen;
-    QWidget *w = first;
-    for (int guard = 0; guard < 200; ++guard, w = w->nextInFocusChain()) {
-        if (!(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        QWidget *named = w;
-        while (named && named->objectName().isEmpty())
-            named = named->parentWidget();
-        QString name = named->objectName();
-        if (name.startsWith(QLatin1String("RadioGroup1_item")))
-            name = QStringLiteral("RadioGroup1");
-        if (seen.isEmpty() || seen.last() != name)
-            seen << name;
-        if (name == last)
-            break;
-    }
-    return seen;
-}
-} // namespace
 
 void TestEntry::tabOrder()
 {
@@ -524,26 +499,24 @@ void TestEntry::textOutsideWin1251()
     QCOMPARE(db.rows("select FAM from MAIN"), QList<QStringList>{{"Омега"}});
 }
 
-void TestEntry::commitRefused_data()
+// A case that runs embedded in TestEntry and against the server in
+// TestEntryServer is a function of where the database is.
+namespace {
+
+void commitRefusedRows()
 {
-    QTest::addColumn<bool>("server");
     QTest::addColumn<bool>("ofGuarantor");
-    QTest::newRow("contract, embedded") << false << false;
-    QTest::newRow("contract, server") << true << false;
-    QTest::newRow("guarantor, embedded") << false << true;
-    QTest::newRow("guarantor, server") << true << true;
+    QTest::newRow("contract") << false;
+    QTest::newRow("guarantor") << true;
 }
 
 // The insert goes through but its commit is refused: the box shows the
 // database's text, nothing stays behind in the form's transaction, the form
 // keeps its texts, and the next "ADD" stores the row once.
-void TestEntry::commitRefused()
+void commitRefusedCase(LoanFixture::Where where)
 {
-    QFETCH(bool, server);
     QFETCH(bool, ofGuarantor);
-    if (server && LoanFixture::serverPrefix().isEmpty())
-        QSKIP("no Firebird server (FB_TEST_SERVER unset)");
-    LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
+    LoanFixture db(where);
     const QString number = QStringLiteral("К-13");
     refuseCommitOnce(db, number);
     RecordingMessages boxes;
@@ -586,6 +559,8 @@ void TestEntry::commitRefused()
     }
 }
 
+} // namespace
+
 // The commit goes through, then the main window's list cannot be read again
 // (its attachment was ended): the contract is a saved one, the box says so and
 // the form goes as after any save. "ADD" on both windows again is a second contract.
@@ -625,21 +600,13 @@ void TestEntry::reloadFailsAfterCommit()
     QCOMPARE(db.rows(QStringLiteral("select N from MAIN")), (QList<QStringList>{{"1"}, {"2"}, {"2"}}));
 }
 
-void TestEntry::connectionLost_data()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("embedded") << false;
-    QTest::newRow("server") << true;
-}
+namespace {
 
 // The entry form's attachment is ended from outside between two saves: the
 // second save shows the message, and what was committed stays.
-void TestEntry::connectionLost()
+void connectionLostCase(LoanFixture::Where where)
 {
-    QFETCH(bool, server);
-    if (server && LoanFixture::serverPrefix().isEmpty())
-        QSKIP("no Firebird server (FB_TEST_SERVER unset)");
-    LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
+    LoanFixture db(where);
     RecordingMessages boxes;
     PozykaProgram program;
     app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
@@ -667,6 +634,8 @@ void TestEntry::connectionLost()
     QCOMPARE(db.rows("select N from MAIN"), QList<QStringList>{{"1"}});
     QCOMPARE(listNumbers(), QStringList{"1"});
 }
+
+} // namespace
 
 void TestEntry::guarantorForm()
 {
@@ -789,19 +758,13 @@ void TestEntry::pledgeAfterGuarantorKeepsForms()
     QCOMPARE(db.rows("select N, fam from por"), (QList<QStringList>{{"9", "Застава"}}));
 }
 
-void TestEntry::connectionsPerForm_data()
-{
-    connectionLost_data();
-}
+namespace {
 
 // One connection for the main window, and one more for each form that has
 // saved, all to the one database file.
-void TestEntry::connectionsPerForm()
+void connectionsPerFormCase(LoanFixture::Where where)
 {
-    QFETCH(bool, server);
-    if (server && LoanFixture::serverPrefix().isEmpty())
-        QSKIP("no Firebird server (FB_TEST_SERVER unset)");
-    LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
+    LoanFixture db(where);
     RecordingMessages boxes;
     PozykaProgram program;
     app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
@@ -832,5 +795,41 @@ void TestEntry::connectionsPerForm()
     QCOMPARE(db.rows("select fam from por"), QList<QStringList>{{"Зберіг"}});
 }
 
-QTEST_MAIN(TestEntry)
+} // namespace
+
+void TestEntry::commitRefused_data()
+{
+    commitRefusedRows();
+}
+
+void TestEntry::commitRefused()
+{
+    commitRefusedCase(LoanFixture::Where::Embedded);
+}
+
+void TestEntry::connectionLost()
+{
+    connectionLostCase(LoanFixture::Where::Embedded);
+}
+
+void TestEntry::connectionsPerForm()
+{
+    connectionsPerFormCase(LoanFixture::Where::Embedded);
+}
+
+// The cases that the server decides, against the loopback server.
+class TestEntryServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { PozykaProgram::resetReferences(); }
+    void commitRefused_data() { commitRefusedRows(); }
+    void commitRefused() { commitRefusedCase(LoanFixture::Where::Server); }
+    void connectionLost() { connectionLostCase(LoanFixture::Where::Server); }
+    void connectionsPerForm() { connectionsPerFormCase(LoanFixture::Where::Server); }
+};
+
+int main(int argc, char **argv)
+{
+    return fbtest::runCases<QApplication, TestEntry, TestEntryServer>(argc, argv);
+}
 #include "tst_entry.moc"

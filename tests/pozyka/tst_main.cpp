@@ -534,9 +534,7 @@ void TestMain::rateWindow()
     QCOMPARE(f->children().indexOf(f->Image2), 0);
     QVERIFY(!f->Image1->pixmap().isNull());
     QVERIFY(f->Image1->x() < f->Label1->x());
-    QCOMPARE(nextTabStop(f->Edit1), f->Edit2);
-    QCOMPARE(nextTabStop(f->Edit2), f->Edit3);
-    QCOMPARE(nextTabStop(f->Edit3), f->Button1);
+    QCOMPARE(tabChain(f->Edit1, QStringLiteral("Button1")), (QStringList{"Edit1", "Edit2", "Edit3", "Button1"}));
 
     typeInto(f->Edit1, QStringLiteral("41,5"));
     click(f->Button1);   // no action

@@ -1,3 +1,4 @@
+#include "firebirdtest.h"
 #include "loanfixture.h"
 #include "pozykatest.h"
 #include "recordingmessages.h"
@@ -25,6 +26,7 @@
 #include <locale.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bank.h"
@@ -74,6 +76,22 @@ QString osText(int error, const QByteArray &localeName)
 
 const char *const startAndReportOption = "--start-and-report";
 
+// Ends the message loop when the program has not ended by itself within ten seconds.
+struct Watchdog {
+    QTimer timer;
+    bool hung = false;
+
+    Watchdog()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            hung = true;
+            QCoreApplication::quit();
+        });
+        timer.start(10000);
+    }
+};
+
 } // namespace
 
 // The program's own start-up and end, run in this process with message boxes recorded.
@@ -92,16 +110,14 @@ private slots:
     void failedStartText();
 
 private:
-    int m_argc = 1;
-    char m_name[7] = "pozyka";
-    char *m_argv[2] = {m_name, nullptr};
+    ProgramArguments m_program;
 };
 
 void TestStartup::creationOrder()
 {
     LoanFixture db;
     RecordingMessages boxes;
-    TApplication application(m_argc, m_argv);
+    TApplication application(m_program.argc, m_program.argv);
     CreateForms(application);
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
     QStringList names;
@@ -128,7 +144,7 @@ void TestStartup::closingMainWindowEnds()
         Form1->Button1->click();   // another window open: closing the main window ends anyway
         Form1->close();
     });
-    QCOMPARE(ProgramMain(m_argc, m_argv), 0);
+    QCOMPARE(ProgramMain(m_program.argc, m_program.argv), 0);
     QCOMPARE(seen, QStringList{"Form1"});
     QVERIFY(boxes.boxes.isEmpty());
 }
@@ -143,16 +159,9 @@ void TestStartup::exitHidesMainWindow()
         Form1->findChild<QAction *>(QStringLiteral("N12"))->trigger();
         hidden = !Form1->isVisible();
     });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    bool hung = false;
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        hung = true;
-        QCoreApplication::quit();
-    });
-    watchdog.start(10000);
-    QCOMPARE(ProgramMain(m_argc, m_argv), 0);
-    QVERIFY(!hung);
+    const Watchdog watchdog;
+    QCOMPARE(ProgramMain(m_program.argc, m_program.argv), 0);
+    QVERIFY(!watchdog.hung);
     QVERIFY(hidden);
     QVERIFY(boxes.boxes.isEmpty());
 }
@@ -187,16 +196,9 @@ void TestStartup::exitWithOpenWindowsRunsOn()
             Form4->close();
         });
     });
-    QTimer watchdog;
-    bool hung = false;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        hung = true;
-        QCoreApplication::quit();
-    });
-    watchdog.start(10000);
-    QCOMPARE(ProgramMain(m_argc, m_argv), 0);
-    QVERIFY(!hung);
+    const Watchdog watchdog;
+    QCOMPARE(ProgramMain(m_program.argc, m_program.argv), 0);
+    QVERIFY(!watchdog.hung);
     QCOMPARE(afterExit, (QStringList{"Form2", "Form4", "GuarantorForm"}));
     QCOMPARE(afterSave, (QStringList{"Form4", "GuarantorForm"}));
     QCOMPARE(afterRates, QStringList{"Form4"});
@@ -211,20 +213,19 @@ void TestStartup::failedStart_data()
     QTest::addColumn<QString>("where");
     QTest::newRow("wrong path") << "path";
     QTest::newRow("no server answers") << "noserver";
-    QTest::newRow("server refuses the password") << "password";
-    QTest::newRow("server: wrong path") << "serverpath";
-    QTest::newRow("server: empty password") << "emptypassword";
     QTest::newRow("password file readable by others") << "settings";
+    QTest::newRow("settings file that is a FIFO") << "fifo";
 }
 
+namespace {
+
 // A connection that fails while the main window loads: the unhandled-failure
-// box, exit code 1, no later window created and none shown.
-void TestStartup::failedStart()
+// box, exit code 1, no later window created and none shown. Embedded in
+// TestStartup, against the server in TestStartupServer.
+void failedStartCase()
 {
     QFETCH(QString, where);
     const bool server = where == "password" || where == "serverpath" || where == "emptypassword";
-    if (server && LoanFixture::serverPrefix().isEmpty())
-        QSKIP("no Firebird server (FB_TEST_SERVER unset)");
     LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
     QString secret = db.password();
     if (where == "path") {
@@ -237,7 +238,7 @@ void TestStartup::failedStart()
         secret = QStringLiteral("wrong-") + db.password();
         qputenv("POZYKA_PASSWORD", secret.toUtf8());
     } else if (where == "serverpath") {
-        qputenv("POZYKA_DATABASE", (LoanFixture::serverPrefix() + db.directory() + "/nowhere/BANK.dbe").toUtf8());
+        qputenv("POZYKA_DATABASE", (fbtest::serverPrefix() + db.directory() + "/nowhere/BANK.dbe").toUtf8());
     } else if (where == "emptypassword") {
         qputenv("POZYKA_PASSWORD", QByteArray());
         secret.clear();
@@ -248,19 +249,25 @@ void TestStartup::failedStart()
         QFile::setPermissions(LoanSettings::settingsFile(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                   | QFileDevice::ReadOther);
+    } else if (where == "fifo") {
+        qputenv("XDG_CONFIG_HOME", db.directory().toUtf8());
+        qunsetenv("POZYKA_PASSWORD");
+        QVERIFY(QDir().mkpath(QFileInfo(LoanSettings::settingsFile()).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(LoanSettings::settingsFile()).constData(), 0600), 0);
     }
     RecordingMessages boxes;
     bool shown = false;
     QTimer::singleShot(0, [&] { shown = true; QCoreApplication::quit(); });
     QElapsedTimer clock;
     clock.start();
-    const int code = ProgramMain(m_argc, m_argv);
+    ProgramArguments program;
+    const int code = ProgramMain(program.argc, program.argv);
     QCOMPARE(code, 1);
     QVERIFY(clock.elapsed() < 30000);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().kind, QStringLiteral("unhandled"));
-    QCOMPARE(boxes.boxes.first().caption,
-             where == "settings" ? QStringLiteral("EDatabaseError") : QStringLiteral("EIBInterBaseError"));
+    QCOMPARE(boxes.boxes.first().caption, where == "settings" || where == "fifo" ? QStringLiteral("EDatabaseError")
+                                                                                 : QStringLiteral("EIBInterBaseError"));
     QVERIFY(!boxes.boxes.first().text.isEmpty());
     if (!secret.isEmpty())
         QVERIFY(!boxes.boxes.first().text.contains(secret));
@@ -269,6 +276,13 @@ void TestStartup::failedStart()
     QVERIFY(!shown);   // the message loop never ran
     QCoreApplication::processEvents();
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+
+void TestStartup::failedStart()
+{
+    failedStartCase();
 }
 
 void TestStartup::failedStartText_data()
@@ -339,6 +353,22 @@ void TestStartup::failedStartText()
                  + QStringLiteral("\"\nError while trying to open file\n") + os);
 }
 
+// The failures of start-up that the server decides, against the loopback server.
+class TestStartupServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { PozykaProgram::resetReferences(); }
+    void cleanup() { PozykaProgram::resetReferences(); }
+    void failedStart_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("server refuses the password") << "password";
+        QTest::newRow("server: wrong path") << "serverpath";
+        QTest::newRow("server: empty password") << "emptypassword";
+    }
+    void failedStart() { failedStartCase(); }
+};
+
 // Child of failedStartText: the program's start-up with its boxes recorded and
 // written to standard output. As root it first becomes the user nobody.
 static int startAndReport()
@@ -348,10 +378,8 @@ static int startAndReport()
         return 3;
     }
     RecordingMessages boxes;
-    int argc = 1;
-    char name[] = "pozyka";
-    char *argv[] = {name, nullptr};
-    const int code = ProgramMain(argc, argv);
+    ProgramArguments program;
+    const int code = ProgramMain(program.argc, program.argv);
     QJsonArray out;
     for (const RecordingMessages::Box &b : boxes.boxes)
         out.append(QJsonObject{{QStringLiteral("kind"), b.kind},
@@ -366,11 +394,7 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], startAndReportOption) == 0)
         return startAndReport();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestStartup test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return fbtest::runCases<QApplication, TestStartup, TestStartupServer>(argc, argv);
 }
 
 #include "tst_startup.moc"

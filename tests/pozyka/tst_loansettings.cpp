@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 class TestLoanSettings : public QObject {
@@ -38,6 +40,7 @@ private slots:
         qunsetenv("POZYKA_DATABASE");
         qunsetenv("POZYKA_PASSWORD");
         QFile::remove(iniPath());
+        QDir().rmdir(iniPath());
     }
 
     void defaultsWithoutSettings()
@@ -101,6 +104,47 @@ private slots:
         writeIni(QStringLiteral("[database]\npath=/x/BANK.dbe\n"), 0644);
         QCOMPARE(LoanSettings::password(), QString());
         QCOMPARE(LoanSettings::databasePath(), QStringLiteral("/x/BANK.dbe"));
+    }
+
+    // Anything but a regular file is refused at once, with its name: a FIFO
+    // would block the read, a device never end it, and neither is made private.
+    void onlyARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+    void onlyARegularFile()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkpath(QFileInfo(iniPath()).absolutePath()));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), iniPath()));
+        else
+            QVERIFY(QDir().mkdir(iniPath()));
+        const mode_t deviceMode = modeOf(QStringLiteral("/dev/zero"));
+        const std::function<void()> uses[] = {
+            [] { LoanSettings::databasePath(); },
+            [] { LoanSettings::password(); },
+            [] { LoanSettings::store(QStringLiteral("/new/BANK.dbe"), QStringLiteral("s3cret")); },
+        };
+        for (const auto &use : uses) {
+            try {
+                use();
+                QFAIL("no error");
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.message(), QStringLiteral("The settings file %1 is not a regular file").arg(iniPath()));
+            }
+        }
+        QCOMPARE(modeOf(QStringLiteral("/dev/zero")), deviceMode);
+        // The environment still overrides without reading the file.
+        qputenv("POZYKA_DATABASE", "/other/BANK.dbe");
+        qputenv("POZYKA_PASSWORD", "env-secret");
+        QCOMPARE(LoanSettings::databasePath(), QStringLiteral("/other/BANK.dbe"));
+        QCOMPARE(LoanSettings::password(), QStringLiteral("env-secret"));
     }
 
     void storeWritesAPrivateFile()

@@ -1,0 +1,133 @@
+#pragma once
+// Helpers of the tests on Firebird databases: the loopback server that
+// scripts/test starts, test programs that keep their server cases apart, and
+// one connection with its transaction and query.
+
+#include "ibx/ibdatabase.h"
+#include "ibx/ibquery.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstring>
+
+namespace fbtest {
+
+// The server of FB_TEST_SERVER and FB_TEST_PORT as a prefix to a path on it
+// ("host:" or "host/port:"); empty when no server is named.
+inline QString serverPrefix()
+{
+    const QString host = qEnvironmentVariable("FB_TEST_SERVER");
+    if (host.isEmpty())
+        return QString();
+    const QString port = qEnvironmentVariable("FB_TEST_PORT");
+    return port.isEmpty() ? host + QLatin1Char(':') : host + QLatin1Char('/') + port + QLatin1Char(':');
+}
+
+inline QString serverPassword()
+{
+    return qEnvironmentVariable("FB_TEST_PASSWORD");
+}
+
+inline int serverPort()
+{
+    const int port = qEnvironmentVariableIntValue("FB_TEST_PORT");
+    return port ? port : 3050;
+}
+
+// The exit code of a server run that found no server: the SKIP_RETURN_CODE
+// of the server runs in ctest.
+constexpr int noServerExitCode = 77;
+
+// The main of a test program that keeps its server cases in a test object of
+// their own: with "-server" as its first argument it runs those, otherwise
+// its embedded cases. ctest runs it both ways, the server way labelled
+// "server"; a server run with no server named runs nothing and ends with
+// noServerExitCode.
+template <class Application, class EmbeddedCases, class ServerCases>
+int runCases(int argc, char **argv)
+{
+    const bool server = argc > 1 && std::strcmp(argv[1], "-server") == 0;
+    if (server) {
+        if (serverPrefix().isEmpty()) {
+            std::printf("SKIP   : no Firebird server (FB_TEST_SERVER unset; scripts/test starts one)\n");
+            return noServerExitCode;
+        }
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+    Application application(argc, argv);
+    Application::setAttribute(Qt::AA_Use96Dpi, true);
+    if (server) {
+        ServerCases cases;
+        return QTest::qExec(&cases, argc, argv);
+    }
+    EmbeddedCases cases;
+    return QTest::qExec(&cases, argc, argv);
+}
+
+// A connection to a test database with one transaction and one query, named
+// as the forms name theirs: user sysdba, the password given, lc_ctype as given.
+struct Connection {
+    TIBDatabase db;
+    TIBTransaction tr;
+    TIBQuery q;
+
+    Connection(const QString &path, const QString &password, const QStringList &tpb = {},
+               const QString &lcType = QStringLiteral("WIN1251"))
+    {
+        db.setObjectName(QStringLiteral("IBDatabase1"));
+        tr.setObjectName(QStringLiteral("IBTransaction1"));
+        q.setObjectName(QStringLiteral("IBQuery2"));
+        db.SetDatabaseName(path);
+        db.Params() << QStringLiteral("user_name=sysdba") << QStringLiteral("password=") + password
+                    << QStringLiteral("lc_ctype=") + lcType;
+        db.SetSQLDialect(3);
+        db.SetLoginPrompt(false);
+        db.SetDefaultTransaction(&tr);
+        tr.SetDefaultDatabase(&db);
+        tr.Params() = tpb;
+        q.SetDatabase(&db);
+        q.SetTransaction(&tr);
+    }
+
+    // Closes the query, gives it the statement with its parameters bound in order, and opens it.
+    void run(const QString &sql, const QStringList &params = {})
+    {
+        q.Close();
+        q.SQL().SetText(sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.Params().Items(i)->SetAsString(params.at(i));
+        q.Open();
+    }
+
+    // Every row of a select, each column as text.
+    QList<QStringList> rows(const QString &sql, const QStringList &params = {})
+    {
+        run(sql, params);
+        QList<QStringList> out;
+        for (; !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int c = 0; c < q.FieldCount(); ++c)
+                row << q.Fields(c)->AsString();
+            out << row;
+        }
+        return out;
+    }
+
+    // One column of every row of a select, as text.
+    QStringList column(const QString &sql, const QString &field, const QStringList &params = {})
+    {
+        run(sql, params);
+        QStringList out;
+        for (; !q.Eof(); q.Next())
+            out << q.FieldByName(field)->AsString();
+        return out;
+    }
+};
+
+} // namespace fbtest
