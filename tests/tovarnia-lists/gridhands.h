@@ -19,7 +19,8 @@ inline void activate()
     QWidget *window = f_Contragents;
     if (QApplication::activeWindow() != window) {
         window->activateWindow();
-        QTest::qWaitForWindowActive(window);
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("the counterparty window did not become active");
     }
 }
 
