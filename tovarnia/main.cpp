@@ -15,10 +15,8 @@
 #include "statsell.h"
 #include "store.h"
 
-#include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -51,40 +49,9 @@ TMainForm::TMainForm(QWidget *parent) : TForm(parent)
     initResources();
     setupUi(this);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    MainMenu1->setNativeMenuBar(false);
-
-    QMenu *catalogs = addMenu("mm_Catalogs", QStringLiteral("&Довідники"), mm_Catalogs);
-    cat_Contragents = addItem(catalogs, "cat_Contragents", QStringLiteral("Контрагенти"));
-    cat_Organisation = addItem(catalogs, "cat_Organisation", QStringLiteral("Наша організація"));
-    cat_GroupsOfNomenclature = addItem(catalogs, "cat_GroupsOfNomenclature", QStringLiteral("Групи номенклатури"));
-    cat_Nomenclature = addItem(catalogs, "cat_Nomenclature", QStringLiteral("Номенклатура"));
-    cat_Contracts = addItem(catalogs, "cat_Contracts", QStringLiteral("Договори контрагентів"));
-
-    QMenu *goods = addMenu("mm_Goods", QStringLiteral("&Товар"), mm_Goods);
-    g_Store = addItem(goods, "g_Store", QStringLiteral("Склад"));
-    g_StatBuy = addItem(goods, "g_StatBuy", QStringLiteral("Статистика закупок"));
-    g_StatSell = addItem(goods, "g_StatSell", QStringLiteral("Статистика продажу"));
-
-    QMenu *operations = addMenu("mm_Operations", QStringLiteral("&Операції"), mm_Operations);
-    op_Buy = addItem(operations, "op_Buy", QStringLiteral("Прихід товару"));
-    op_Sell = addItem(operations, "op_Sell", QStringLiteral("Реалізація товару"));
-
-    QMenu *reports = addMenu("mm_Reps", QStringLiteral("Звіти"), mm_Reps);
-    rep_Price = addItem(reports, "rep_Price", QStringLiteral("Прайс-лист"));
-    rep_AvailGoods = addItem(reports, "rep_AvailGoods", QStringLiteral("Товар на складі"));
-    rep_Buy = addItem(reports, "rep_Buy", QStringLiteral("Книга закупок"));
-    rep_Sell = addItem(reports, "rep_Sell", QStringLiteral("Книга продаж"));
-    for (QAction *item : {rep_Price, rep_AvailGoods, rep_Buy, rep_Sell})
-        item->setEnabled(false);
-
-    // "Вихід" acts at once from the menu bar: an item without a drop-down.
-    mm_Exit = MainMenu1->addAction(QStringLiteral("Вихід"));
-    mm_Exit->setObjectName(QStringLiteral("mm_Exit"));
-
-    QMenu *about = addMenu("mm_About", QStringLiteral("&?"), mm_About);
-    About1 = addItem(about, "About1", QStringLiteral("About"));
+    // A top-level menu item is reached by its name as an action too.
+    for (QMenu *menu : {mm_Catalogs, mm_Goods, mm_Operations, mm_Reps, mm_About})
+        menu->menuAction()->setObjectName(menu->objectName());
 
     // The menu bar above the client area; the controls keep their places.
     auto *layout = new QVBoxLayout(this);
@@ -130,23 +97,6 @@ TMainForm::TMainForm(QWidget *parent) : TForm(parent)
     app::bind(op_Sell, &QAction::triggered, this, &TMainForm::op_SellClick);
     app::bind(mm_Exit, &QAction::triggered, this, &TMainForm::mm_ExitClick);
     app::bind(About1, &QAction::triggered, this, &TMainForm::About1Click);
-}
-
-QMenu *TMainForm::addMenu(const char *name, const QString &caption, QAction *&item)
-{
-    QMenu *menu = MainMenu1->addMenu(caption);
-    menu->setObjectName(QLatin1String(name) + QLatin1String("Menu"));
-    item = menu->menuAction();
-    item->setObjectName(QLatin1String(name));
-    return menu;
-}
-
-QAction *TMainForm::addItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    item->setParent(this);
-    return item;
 }
 
 void TMainForm::butt_StoreClick(QObject *) { showWindow(f_Store); }
