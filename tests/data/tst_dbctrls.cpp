@@ -3,6 +3,7 @@
 #include "data/dbedit.h"
 #include "data/dbgrid.h"
 #include "data/dbnavigator.h"
+#include "formtest.h"
 #include "recordingmessages.h"
 
 #include <QAbstractItemView>
@@ -113,31 +114,6 @@ struct Fixture {
     TDBEdit *edit;
     QLineEdit *other;
 };
-
-// Types into whatever has the focus, key by key, as the editor opens on the
-// first; letters beyond Latin-1 come as text keys.
-void type(const QString &text)
-{
-    for (QChar ch : text) {
-        if (ch.toLatin1()) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        } else {
-            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-        }
-    }
-}
-
-// The text of the open cell editor that holds the focus; "<none>" without one.
-QString focusedEditorText()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentText();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->text();
-    return QStringLiteral("<none>");
-}
 
 // A message service that, like a real modal box, takes the focus into a
 // window of its own while it is up.
@@ -559,7 +535,7 @@ void TestDbCtrls::typingEditsLiveRowOnly()
     f.source.SetAutoEdit(autoEdit);
     QVERIFY(f.show());
     f.click(1, 1);
-    type(QStringLiteral("Zed"));
+    typeText(QStringLiteral("Zed"));
     QCOMPARE(f.ds.State(), edits ? TDataSetState::Edit : TDataSetState::Browse);
     QCOMPARE(f.indicator(1), edits ? QStringLiteral("I") : QStringLiteral("\u25B6"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -568,7 +544,7 @@ void TestDbCtrls::typingEditsLiveRowOnly()
     QCOMPARE(f.grid->model()->index(1, 1).data().toString(), edits ? QStringLiteral("Zed") : QStringLiteral("Name 2"));
     QVERIFY(f.messages.boxes.isEmpty());
     if (!edits) {
-        type(QStringLiteral("Name 3"));   // no jump to a row that starts with the typed text
+        typeText(QStringLiteral("Name 3"));   // no jump to a row that starts with the typed text
         QCOMPARE(f.ds.RecNo(), 1);
     }
 }
@@ -578,7 +554,7 @@ void TestDbCtrls::typingIntoEmptyLiveResultInserts()
     Fixture f(0, true);
     QVERIFY(f.show());
     f.click(0, 1);
-    type(QStringLiteral("First"));
+    typeText(QStringLiteral("First"));
     QCOMPARE(f.ds.State(), TDataSetState::Insert);
     QCOMPARE(f.grid->model()->rowCount(), 1);
     QCOMPARE(f.indicator(0), QStringLiteral("*"));
@@ -594,7 +570,7 @@ void TestDbCtrls::escapeCancels()
     Fixture f(3, true);
     QVERIFY(f.show());
     f.click(2, 1);
-    type(QStringLiteral("abc"));
+    typeText(QStringLiteral("abc"));
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
@@ -615,7 +591,7 @@ void TestDbCtrls::navigatorTakesPendingCellText()
     Fixture f(3, true);
     QVERIFY(f.show());
     f.click(0, 1);
-    type(QStringLiteral("Typed"));   // still in the cell editor
+    typeText(QStringLiteral("Typed"));   // still in the cell editor
     QTest::mouseClick(f.nav->button(TDBNavigator::TNavigateBtn(button)), Qt::LeftButton);
     QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
@@ -629,7 +605,7 @@ void TestDbCtrls::refusedPostKeepsEditing()
     f.ds.refusePost = true;
     QVERIFY(f.show());
     f.click(0, 1);   // the current row, other column
-    type(QStringLiteral("X"));
+    typeText(QStringLiteral("X"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Key violation.")});
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
@@ -667,7 +643,7 @@ void TestDbCtrls::untouchedInsertDroppedOnFocusLoss()
     // A row with something typed into it stays.
     f.grid->setFocus();
     QTest::keyClick(f.grid, Qt::Key_Insert);
-    type(QStringLiteral("New"));
+    typeText(QStringLiteral("New"));
     f.other->setFocus();
     QCOMPARE(f.ds.State(), TDataSetState::Insert);
     QCOMPARE(f.grid->model()->rowCount(), 4);
@@ -714,7 +690,7 @@ void TestDbCtrls::tabMovesBetweenCells()
     QVERIFY(f.show());
     QTest::keyClick(f.grid, Qt::Key_Tab);
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 1));
-    type(QStringLiteral("A"));
+    typeText(QStringLiteral("A"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 2));
     QCOMPARE(f.ds.State(), TDataSetState::Edit);   // same row: not posted yet
@@ -808,10 +784,10 @@ void TestDbCtrls::refusedTextStaysInEditor()
     Fixture f(3, true);
     QVERIFY(f.show());
     f.click(1, 1);
-    type(QStringLiteral("Changed"));                              // another cell of the row
+    typeText(QStringLiteral("Changed"));                              // another cell of the row
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);   // to the ID cell, editor open
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 0));
-    type(QStringLiteral("xyz"));
+    typeText(QStringLiteral("xyz"));
     QCOMPARE(focusedEditorText(), QStringLiteral("xyz"));
 
     if (leave == "Enter")
@@ -877,7 +853,7 @@ void TestDbCtrls::refusedTextWithRealBoxKeepsEditor()
     FocusTakingMessages boxes;
     QVERIFY(f.show());
     f.click(2, 0);
-    type(QStringLiteral("12a"));
+    typeText(QStringLiteral("12a"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("error: '12a' is not a valid integer value.")});
     QTRY_COMPARE(focusedEditorText(), QStringLiteral("12a"));
@@ -899,7 +875,7 @@ void TestDbCtrls::refusedTextKeepsNewRow()
     f.click(1, 0);
     QTest::keyClick(f.grid, Qt::Key_Insert);
     QCOMPARE(f.ds.State(), TDataSetState::Insert);
-    type(QStringLiteral("x1"));
+    typeText(QStringLiteral("x1"));
     QTest::mouseClick(f.other, Qt::LeftButton);
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: 'x1' is not a valid integer value.")});
     QCOMPARE(focusedEditorText(), QStringLiteral("x1"));
@@ -908,7 +884,7 @@ void TestDbCtrls::refusedTextKeepsNewRow()
     QCOMPARE(f.indicator(1), QStringLiteral("*"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    type(QStringLiteral("41"));
+    typeText(QStringLiteral("41"));
     QTest::mouseClick(f.nav->button(TDBNavigator::nbPost), Qt::LeftButton);
     QCOMPARE(f.messages.boxes.size(), 1);
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
@@ -944,7 +920,7 @@ void TestDbCtrls::keysRightAfterClickGoIntoCell()
         QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, column));
     }
     f.click(0, column);
-    type(QStringLiteral("Zed"));
+    typeText(QStringLiteral("Zed"));
     QCOMPARE(focusedEditorText(), stored);
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -973,7 +949,7 @@ void TestDbCtrls::pickListTypingReplaces()
     f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"), {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
     QVERIFY(f.show());
     f.click(1, 1);
-    type(typed);
+    typeText(typed);
     QCOMPARE(focusedEditorText(), typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
@@ -1013,7 +989,7 @@ void TestDbCtrls::editorTakesAtMostFieldSize()
     f.click(1, 1);
     for (const QString &step : keys.split(QStringLiteral(", "))) {
         if (step.startsWith(QLatin1String("type "))) {
-            type(step.mid(5));
+            typeText(step.mid(5));
         } else if (step == QLatin1String("Backspace")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         } else if (step.startsWith(QLatin1String("pick "))) {
