@@ -165,6 +165,8 @@ private slots:
     void navigatorEnabling_data();
     void navigatorEnabling();
     void navigatorVisibleButtons();
+    void movesAnnounceTheirRowOnce_data();
+    void movesAnnounceTheirRowOnce();
     void deleteConfirmation_data();
     void deleteConfirmation();
     void typingEditsLiveRowOnly_data();
@@ -478,6 +480,50 @@ void TestDbCtrls::navigatorVisibleButtons()
     }
     QCOMPARE(shown, (QStringList{"nbFirst", "nbPrior", "nbNext", "nbLast", "nbRefresh"}));
     QVERIFY(!f.nav->button(TDBNavigator::nbRefresh)->isEnabled());
+}
+
+void TestDbCtrls::movesAnnounceTheirRowOnce_data()
+{
+    QTest::addColumn<int>("start");       // rows moved from the first before the click
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("bof");
+    QTest::addColumn<bool>("eof");
+    QTest::newRow("first from the middle") << 2 << "nbFirst" << 0 << true << false;
+    QTest::newRow("prior to the first row") << 1 << "nbPrior" << 0 << false << false;
+    QTest::newRow("prior on the first row") << 0 << "nbPrior" << 0 << true << false;
+    QTest::newRow("next from the first row") << 0 << "nbNext" << 1 << false << false;
+    QTest::newRow("next to the last row") << 3 << "nbNext" << 4 << false << false;
+    QTest::newRow("next on the last row") << 4 << "nbNext" << 4 << false << true;
+    QTest::newRow("last") << 1 << "nbLast" << 4 << false << true;
+}
+
+// A control that follows the dataset hears of each move once, when the row,
+// Bof and Eof are all as the move leaves them.
+void TestDbCtrls::movesAnnounceTheirRowOnce()
+{
+    QFETCH(int, start);
+    QFETCH(QString, button);
+    QFETCH(int, row);
+    QFETCH(bool, bof);
+    QFETCH(bool, eof);
+    Fixture f(5);
+    QVERIFY(f.show());
+    f.ds.MoveBy(start);   // Bof and Eof false, as after any move by the user
+    const auto state = [](int announced, int current, bool atBof, bool atEof) {
+        return QStringLiteral("row %1, RecNo %2, Bof %3, Eof %4").arg(announced).arg(current).arg(atBof).arg(atEof);
+    };
+    QStringList heard;
+    connect(&f.source, &TDataSource::currentChanged, this,
+            [&](int r) { heard << state(r, f.ds.RecNo(), f.ds.Bof(), f.ds.Eof()); });
+    auto *b = f.nav->findChild<QToolButton *>(button);
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(f.ds.RecNo(), row);
+    QCOMPARE(f.ds.Bof(), bof);
+    QCOMPARE(f.ds.Eof(), eof);
+    QCOMPARE(heard, QStringList{state(row, row, bof, eof)});
+    QVERIFY(f.messages.boxes.isEmpty());
 }
 
 void TestDbCtrls::deleteConfirmation_data()
