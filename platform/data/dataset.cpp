@@ -175,6 +175,9 @@ void TDataSet::Open()
         m_allFetched = false;
         fetchOne(nullptr);
     } catch (...) {
+        // The open's failure is the one to report. A cursor that failed while
+        // opening holds nothing that its close could lose, so a failure of
+        // that close is dropped rather than put in the first one's place.
         try {
             closeCursor();
         } catch (...) {

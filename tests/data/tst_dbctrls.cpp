@@ -31,6 +31,7 @@ public:
     int rows;
     bool live;
     bool refusePost = false;
+    int failFetchAt = -1;   // the row whose fetch fails; the cursor's close fails after it
     int fetched = 0;
     QVector<QVector<QVariant>> posted;
     int deleted = 0;
@@ -39,6 +40,7 @@ protected:
     QVector<TFieldDef> openCursor() override
     {
         m_next = 0;
+        m_broken = false;
         return {{QStringLiteral("ID"), TFieldType::Integer, 0},
                 {QStringLiteral("Name"), TFieldType::String, 30},
                 {QStringLiteral("Kind"), TFieldType::String, 6}};
@@ -47,6 +49,10 @@ protected:
     {
         if (m_next >= rows)
             return false;
+        if (m_next == failFetchAt) {
+            m_broken = true;
+            throw EDatabaseError(QStringLiteral("Row %1 cannot be read").arg(m_next + 1));
+        }
         values[0] = m_next + 1;
         values[1] = QStringLiteral("Name %1").arg(m_next + 1);
         values[2] = QStringLiteral("Клієнт");
@@ -54,7 +60,11 @@ protected:
         ++fetched;
         return true;
     }
-    void closeCursor() override {}
+    void closeCursor() override
+    {
+        if (m_broken)
+            throw EDatabaseError(QStringLiteral("Cursor cannot be closed"));
+    }
     void postRow(int, QVector<QVariant> &values, bool) override
     {
         if (refusePost)
@@ -65,6 +75,7 @@ protected:
 
 private:
     int m_next = 0;
+    bool m_broken = false;
 };
 
 // A window with a grid, a navigator, a data-aware edit and a plain edit to
@@ -167,6 +178,7 @@ private slots:
     void navigatorVisibleButtons();
     void movesAnnounceTheirRowOnce_data();
     void movesAnnounceTheirRowOnce();
+    void failedOpenReportsItsOwnError();
     void deleteConfirmation_data();
     void deleteConfirmation();
     void typingEditsLiveRowOnly_data();
@@ -524,6 +536,22 @@ void TestDbCtrls::movesAnnounceTheirRowOnce()
     QCOMPARE(f.ds.Eof(), eof);
     QCOMPARE(heard, QStringList{state(row, row, bof, eof)});
     QVERIFY(f.messages.boxes.isEmpty());
+}
+
+// A refresh whose first row cannot be read, on an engine whose cursor then
+// fails to close as well: the user is told why the open failed, and the list
+// is closed.
+void TestDbCtrls::failedOpenReportsItsOwnError()
+{
+    Fixture f(5, true);
+    QVERIFY(f.show());
+    f.ds.failFetchAt = 0;
+    QTest::mouseClick(f.nav->button(TDBNavigator::nbRefresh), Qt::LeftButton);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Row 1 cannot be read.")});
+    QVERIFY(!f.ds.Active());
+    QCOMPARE(f.grid->model()->rowCount(), 1);
+    QVERIFY(f.grid->model()->data(f.grid->model()->index(0, 0)).toString().isEmpty());
+    QCOMPARE(enabledButtons(f.nav), QString());
 }
 
 void TestDbCtrls::deleteConfirmation_data()
