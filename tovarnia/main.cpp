@@ -23,13 +23,6 @@
 TMainForm *MainForm = nullptr;
 
 namespace {
-// Shows a window that exists; until a window is built into the program its command does nothing.
-void showWindow(TForm *form)
-{
-    if (form)
-        form->showForm();
-}
-
 QPixmap loadPicture()
 {
     QFile file(QStringLiteral(":/tovarnia/warehouse.jpg"));
@@ -99,21 +92,21 @@ TMainForm::TMainForm(QWidget *parent) : TForm(parent)
     app::bind(About1, &QAction::triggered, this, &TMainForm::About1Click);
 }
 
-void TMainForm::butt_StoreClick(QObject *) { showWindow(f_Store); }
-void TMainForm::butt_BuyClick(QObject *) { showWindow(f_Buy); }
-void TMainForm::butt_SellClick(QObject *) { showWindow(f_Sell); }
-void TMainForm::butt_StatisticsBuyClick(QObject *) { showWindow(f_StatBuy); }
-void TMainForm::butt_StatisticsSellClick(QObject *) { showWindow(f_StatSell); }
+void TMainForm::butt_StoreClick(QObject *) { f_Store->showForm(); }
+void TMainForm::butt_BuyClick(QObject *) { f_Buy->showForm(); }
+void TMainForm::butt_SellClick(QObject *) { f_Sell->showForm(); }
+void TMainForm::butt_StatisticsBuyClick(QObject *) { f_StatBuy->showForm(); }
+void TMainForm::butt_StatisticsSellClick(QObject *) { f_StatSell->showForm(); }
 void TMainForm::butt_ExitClick(QObject *) { closeForm(); }
-void TMainForm::cat_ContragentsClick(QObject *) { showWindow(f_Contragents); }
-void TMainForm::cat_OrganisationClick(QObject *) { showWindow(f_organisation); }
-void TMainForm::cat_GroupsOfNomenclatureClick(QObject *) { showWindow(f_Groups); }
-void TMainForm::cat_NomenclatureClick(QObject *) { showWindow(f_Goods); }
-void TMainForm::cat_ContractsClick(QObject *) { showWindow(f_Contracts); }
+void TMainForm::cat_ContragentsClick(QObject *) { f_Contragents->showForm(); }
+void TMainForm::cat_OrganisationClick(QObject *) { f_organisation->showForm(); }
+void TMainForm::cat_GroupsOfNomenclatureClick(QObject *) { f_Groups->showForm(); }
+void TMainForm::cat_NomenclatureClick(QObject *) { f_Goods->showForm(); }
+void TMainForm::cat_ContractsClick(QObject *) { f_Contracts->showForm(); }
 void TMainForm::g_StoreClick(QObject *) { butt_StoreClick(this); }
 void TMainForm::g_StatBuyClick(QObject *) { butt_StatisticsBuyClick(this); }
 void TMainForm::g_StatSellClick(QObject *) { butt_StatisticsSellClick(this); }
 void TMainForm::op_BuyClick(QObject *) { butt_BuyClick(this); }
 void TMainForm::op_SellClick(QObject *) { butt_SellClick(this); }
 void TMainForm::mm_ExitClick(QObject *) { closeForm(); }
-void TMainForm::About1Click(QObject *) { showWindow(f_About); }
+void TMainForm::About1Click(QObject *) { f_About->showForm(); }

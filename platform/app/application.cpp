@@ -75,9 +75,7 @@ void TApplication::terminate()
 
 void TApplication::quitIfNoWindowVisible()
 {
-    for (TForm *f : m_forms)
-        if (f->isVisible())
-            return;
+    // Every form is a window, those without an owner (not among m_forms) too.
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && qobject_cast<TForm *>(w))
             return;
