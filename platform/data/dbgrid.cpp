@@ -241,6 +241,9 @@ TDBGrid::TDBGrid(QWidget *parent)
         restoreWidths();
         syncFromDataSet();
     });
+    // What fails where Qt's view calls the model (fetching as it scrolls).
+    connect(m_model, &TDataSetModel::failed, this,
+            [](std::exception_ptr failure) { app::guarded([&] { std::rethrow_exception(failure); }); });
     connect(qApp, &QApplication::focusChanged, this, &TDBGrid::focusMoved);
     restoreWidths();
     syncFromDataSet();

@@ -179,6 +179,8 @@ private slots:
     void movesAnnounceTheirRowOnce_data();
     void movesAnnounceTheirRowOnce();
     void failedOpenReportsItsOwnError();
+    void failedFetchWhileScrolling();
+    void modelReportsWithoutBoxes();
     void deleteConfirmation_data();
     void deleteConfirmation();
     void typingEditsLiveRowOnly_data();
@@ -552,6 +554,56 @@ void TestDbCtrls::failedOpenReportsItsOwnError()
     QCOMPARE(f.grid->model()->rowCount(), 1);
     QVERIFY(f.grid->model()->data(f.grid->model()->index(0, 0)).toString().isEmpty());
     QCOMPARE(enabledButtons(f.nav), QString());
+}
+
+// Scrolling reads further rows; a row that cannot be read shows the error box
+// once, and the rows read before it stay in the grid.
+void TestDbCtrls::failedFetchWhileScrolling()
+{
+    Fixture f(1000);
+    f.ds.failFetchAt = 150;
+    QVERIFY(f.show());
+    for (int i = 0; i < 10 && f.messages.boxes.isEmpty(); ++i) {
+        f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
+        QTest::qWait(20);
+    }
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Row 151 cannot be read.")});
+    QCOMPARE(f.grid->model()->rowCount(), 150);
+    QCOMPARE(gridColumn(f.grid, 0).last(), QStringLiteral("150"));
+    QVERIFY(f.ds.Active());
+    QCOMPARE(f.messages.boxes.size(), 1);
+}
+
+// The grid's model shows no box of its own: a text its field refuses and a
+// row that cannot be read come back to whoever shows the model.
+void TestDbCtrls::modelReportsWithoutBoxes()
+{
+    RecordingMessages messages;
+    FakeDataSet ds(200, true);
+    ds.failFetchAt = 100;
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TDataSetModel model;
+    model.setDataSource(&source);
+    ds.Open();
+    QStringList reported;
+    connect(&model, &TDataSetModel::failed, this, [&](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Exception &e) {
+            reported << e.message();
+        }
+    });
+
+    QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("abc")));
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().contains(QStringLiteral("abc")), qPrintable(reported.first()));
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(reported.last(), QStringLiteral("Row 101 cannot be read"));
+    QCOMPARE(model.rowCount(), 100);
+    QVERIFY(messages.boxes.isEmpty());
 }
 
 void TestDbCtrls::deleteConfirmation_data()
