@@ -46,13 +46,14 @@ TMainForm::TMainForm(QWidget *parent) : TForm(parent)
     for (QMenu *menu : {mm_Catalogs, mm_Goods, mm_Operations, mm_Reps, mm_About})
         menu->menuAction()->setObjectName(menu->objectName());
 
-    // The menu bar above the client area; the controls keep their places.
+    // The menu bar above the client area, which takes the rest of the window.
+    // The client area has no layout: its controls keep their places at any
+    // size of the window, and the window can be made smaller than designed.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(MainMenu1);
     layout->addWidget(ClientArea);
-    ClientArea->setMinimumSize(484, 241);
     resize(484, 241 + MainMenu1->sizeHint().height());
 
     const QPixmap picture = loadPicture();
