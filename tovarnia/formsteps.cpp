@@ -1,12 +1,7 @@
 #include "formsteps.h"
 
-#include "app/controls.h"
 #include "app/formatsettings.h"
-#include "data/datasource.h"
-#include "localsql/query.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QSignalBlocker>
 
 const QString groupNamesStatement = QStringLiteral("SELECT DISTINCT GoodGroups.TypeName FROM GoodGroups");

@@ -1,9 +1,8 @@
 #include "app/application.h"
 
+#include "app/exceptions.h"
 #include "app/formatsettings.h"
-
-#include <QTimer>
-#include <algorithm>
+#include "app/messages.h"
 
 namespace {
 TApplication *theApplication = nullptr;

@@ -12,7 +12,6 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 static bool isEditing(const TDataSet *ds)

@@ -2,6 +2,7 @@
 #include "app/bind.h"
 #include "app/controls.h"
 #include "app/convert.h"
+#include "app/exceptions.h"
 #include "app/formatsettings.h"
 #include "app/jpeg.h"
 #include "recordingmessages.h"

@@ -5,7 +5,6 @@
 // grids show them.
 
 #include "app/formatsettings.h"
-#include "data/dbgrid.h"
 #include "formtest.h"
 #include "warehousefixture.h"
 

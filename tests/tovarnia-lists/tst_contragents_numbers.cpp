@@ -4,8 +4,6 @@
 #include "recordingmessages.h"
 #include "warehousefixture.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>

@@ -5,7 +5,6 @@
 #include "recordingmessages.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
