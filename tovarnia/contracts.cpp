@@ -1,11 +1,9 @@
 #include "contracts.h"
 
-#include "app/bind.h"
 #include "app/formatsettings.h"
 #include "app/messages.h"
 #include "contragents.h"
-#include "data/datasource.h"
-#include "localsql/query.h"
+#include "formsteps.h"
 
 Tf_Contracts *f_Contracts = nullptr;
 
@@ -24,24 +22,19 @@ Tf_Contracts::Tf_Contracts(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
 
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-
-    Query1 = new TQuery(this);
-    Query1->setObjectName(QStringLiteral("Query1"));
-    Query1->SetDatabaseName(QStringLiteral("zapasy"));
-    Query1->SQL().Add(QStringLiteral(
-        "SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, Contract.Info"));
-    Query1->SQL().Add(QStringLiteral("FROM Contragent, Contract"));
-    Query1->SQL().Add(QStringLiteral("WHERE Contract.ContrID=Contragent.ID"));
+    DataSource1 = newDataSource(this, QStringLiteral("DataSource1"));
+    Query1 = newQuery(this, QStringLiteral("Query1"),
+                      {QStringLiteral("SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, "
+                                      "Contract.Info"),
+                       QStringLiteral("FROM Contragent, Contract"), QStringLiteral("WHERE Contract.ContrID=Contragent.ID")});
     DataSource1->SetDataSet(Query1);
 
     DBGrid1->SetDataSource(DataSource1);
-    DBGrid1->Columns().Add(QStringLiteral("NContr"), QStringLiteral("№ контр."));
-    DBGrid1->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва/Ім'я"));
-    DBGrid1->Columns().Add(QStringLiteral("Data1"), QStringLiteral("Поч. дії договору"));
-    DBGrid1->Columns().Add(QStringLiteral("Data2"), QStringLiteral("Кін. дії договору"));
-    DBGrid1->Columns().Add(QStringLiteral("Info"), QStringLiteral("Додаткова інформація"));
+    addColumns(DBGrid1, {{QStringLiteral("NContr"), QStringLiteral("№ контр.")},
+                         {QStringLiteral("Name"), QStringLiteral("Назва/Ім'я")},
+                         {QStringLiteral("Data1"), QStringLiteral("Поч. дії договору")},
+                         {QStringLiteral("Data2"), QStringLiteral("Кін. дії договору")},
+                         {QStringLiteral("Info"), QStringLiteral("Додаткова інформація")}});
 
     DBNavigator1->SetDataSource(DataSource1);
 
@@ -112,19 +105,16 @@ void Tf_Contracts::ApplyDateRange()
     const QString d4 = app::FormatSettings::dateToStr(f->DateTimePicker4->date());
 
     TQuery *q = f->Query1;
-    q->Close();
-    q->SQL().Clear();
-    q->SQL().Add(QStringLiteral("SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, "
-                                "Contract.Info FROM Contragent, Contract WHERE Contract.ContrID=Contragent.ID"));
-    const auto append = [q](const QString &condition) { q->SQL().SetText(q->SQL().Text() + condition); };
+    restartStatement(q, QStringLiteral("SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, "
+                                       "Contract.Info FROM Contragent, Contract WHERE Contract.ContrID=Contragent.ID"));
     if (f->cb_From1->isChecked())
-        append(QStringLiteral(" AND Contract.Data1>=\"") + d1 + QLatin1Char('"'));
+        appendDateBound(q, QStringLiteral(" AND Contract.Data1>="), d1);
     if (f->cb_To1->isChecked())
-        append(QStringLiteral(" AND Contract.Data1<=\"") + d2 + QLatin1Char('"'));
+        appendDateBound(q, QStringLiteral(" AND Contract.Data1<="), d2);
     if (f->cb_From2->isChecked())
-        append(QStringLiteral(" AND Contract.Data2>=\"") + d3 + QLatin1Char('"'));
+        appendDateBound(q, QStringLiteral(" AND Contract.Data2>="), d3);
     if (f->cb_To2->isChecked())
-        append(QStringLiteral(" AND Contract.Data2<=\"") + d4 + QLatin1Char('"'));
+        appendDateBound(q, QStringLiteral(" AND Contract.Data2<="), d4);
     q->Open();
     q->Refresh();
 }

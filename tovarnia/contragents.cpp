@@ -1,6 +1,6 @@
 #include "contragents.h"
 
-#include "app/bind.h"
+#include "formsteps.h"
 
 Tf_Contragents *f_Contragents = nullptr;
 
@@ -33,26 +33,22 @@ Tf_Contragents::Tf_Contragents(QWidget *parent) : TForm(parent)
     RadioGroup2->setItems({QStringLiteral("всі"), QStringLiteral("юридичні особи"), QStringLiteral("фізичні особи")});
     RadioGroup2->setItemIndex(0);
 
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-
-    Query1 = new TQuery(this);
-    Query1->setObjectName(QStringLiteral("Query1"));
-    Query1->SetDatabaseName(QStringLiteral("zapasy"));
+    DataSource1 = newDataSource(this, QStringLiteral("DataSource1"));
+    Query1 = newQuery(this, QStringLiteral("Query1"));
     Query1->SetRequestLive(true);
     Query1->SQL().Add(allColumns);
     DataSource1->SetDataSet(Query1);
 
     DBGrid1->SetDataSource(DataSource1);
-    DBGrid1->addColumn(QStringLiteral("Name"), QStringLiteral("Назва/Ім'я"));
-    DBGrid1->addColumn(QStringLiteral("ContrType"), QStringLiteral("Тип"),
-                       {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
-    DBGrid1->addColumn(QStringLiteral("Organiz"), QStringLiteral("Форма"), {QStringLiteral("фіз."), QStringLiteral("юр.")});
-    DBGrid1->addColumn(QStringLiteral("Adress"), QStringLiteral("Адреса"));
-    DBGrid1->addColumn(QStringLiteral("Phone"), QStringLiteral("Тел."));
-    DBGrid1->addColumn(QStringLiteral("Bank"), QStringLiteral("Банк. реквізити"));
-    DBGrid1->addColumn(QStringLiteral("INN"), QStringLiteral("ІНН"));
-    DBGrid1->addColumn(QStringLiteral("EDRPOU"), QStringLiteral("ЄДРПОУ"));
+    addColumns(DBGrid1, {{QStringLiteral("Name"), QStringLiteral("Назва/Ім'я")},
+                         {QStringLiteral("ContrType"), QStringLiteral("Тип"),
+                          {QStringLiteral("Клієнт"), QStringLiteral("Постач.")}},
+                         {QStringLiteral("Organiz"), QStringLiteral("Форма"), {QStringLiteral("фіз."), QStringLiteral("юр.")}},
+                         {QStringLiteral("Adress"), QStringLiteral("Адреса")},
+                         {QStringLiteral("Phone"), QStringLiteral("Тел.")},
+                         {QStringLiteral("Bank"), QStringLiteral("Банк. реквізити")},
+                         {QStringLiteral("INN"), QStringLiteral("ІНН")},
+                         {QStringLiteral("EDRPOU"), QStringLiteral("ЄДРПОУ")}});
 
     DBNavigator1->SetDataSource(DataSource1);
 

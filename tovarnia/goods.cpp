@@ -1,104 +1,47 @@
 #include "goods.h"
 
-#include "app/bind.h"
+#include "formsteps.h"
 #include "groups.h"
 #include "store.h"
-
-#include <QSignalBlocker>
 
 Tf_Goods *f_Goods = nullptr;
 
 namespace {
 const QString baseStatement = QStringLiteral(
     "SELECT T.ID, G.TypeName, T.Name, T.Unit, T.PricePurch, T.PriceRealiz FROM Goods T, GoodGroups G WHERE T.GroupID = G.ID");
-const QString groupCondition = QStringLiteral(" AND G.TypeName = :ChooseGroup");
-const QString nameCondition = QStringLiteral(" AND lower(T.Name) LIKE lower(:ChooseName)");
-const QString groupNames = QStringLiteral("SELECT DISTINCT GoodGroups.TypeName FROM GoodGroups");
 } // namespace
 
 Tf_Goods::Tf_Goods(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
-    setBorderStyle(TBorderStyle::Single);
-    setPosition(TPosition::Default);
 
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-
-    Query1 = new TQuery(this);
-    Query1->setObjectName(QStringLiteral("Query1"));
-    Query1->SetDatabaseName(QStringLiteral("zapasy"));
-    Query1->SQL().Add(QStringLiteral("SELECT T.ID, G.TypeName, T.Name, T.Unit, T.PricePurch, T.PriceRealiz "));
-    Query1->SQL().Add(QStringLiteral("FROM Goods T, GoodGroups G  "));
-    Query1->SQL().Add(QStringLiteral("WHERE  T.GroupID=G.ID"));
-
-    Query2 = new TQuery(this);
-    Query2->setObjectName(QStringLiteral("Query2"));
-    Query2->SetDatabaseName(QStringLiteral("zapasy"));
-    Query2->SQL().Add(groupNames);
-
-    DataSource2 = new TDataSource(this);
-    DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DataSource2->SetDataSet(Query2);
-
+    DataSource1 = newDataSource(this, QStringLiteral("DataSource1"));
+    Query1 = newQuery(this, QStringLiteral("Query1"),
+                      {QStringLiteral("SELECT T.ID, G.TypeName, T.Name, T.Unit, T.PricePurch, T.PriceRealiz "),
+                       QStringLiteral("FROM Goods T, GoodGroups G  "), QStringLiteral("WHERE  T.GroupID=G.ID")});
+    Query2 = newQuery(this, QStringLiteral("Query2"), {groupNamesStatement});
+    DataSource2 = newDataSource(this, QStringLiteral("DataSource2"), Query2);
     DataSource1->SetDataSet(Query1);
 
-    DBGrid1->SetDataSource(DataSource1);
-    DBGrid1->addColumn(QStringLiteral("ID"), QStringLiteral("Артикул"));
-    DBGrid1->addColumn(QStringLiteral("TypeName"), QStringLiteral("Категорія"));
-    DBGrid1->addColumn(QStringLiteral("Name"), QStringLiteral("Назва"));
-    DBGrid1->addColumn(QStringLiteral("Unit"), QStringLiteral("Один. вим."));
-    DBGrid1->addColumn(QStringLiteral("PricePurch"), QStringLiteral("Ціна закуп."));
-    DBGrid1->addColumn(QStringLiteral("PriceRealiz"), QStringLiteral("Ціна прод."));
-
-    DBNavigator1->SetDataSource(DataSource1);
-    DBNavigator1->SetFlat(true);
-    DBNavigator1->SetVisibleButtons(TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext
-                                    | TDBNavigator::nbLast | TDBNavigator::nbRefresh);
-
-    activeAtLoad([this] { Query1->Open(); });
-    setOnCreate([this] { FormCreate(this); });
-
-    app::bind(cb_Group, &QCheckBox::clicked, this, &Tf_Goods::cb_GroupClick);
-    app::bind(cb_Name, &QCheckBox::clicked, this, &Tf_Goods::cb_NameClick);
-    app::bind(ComboBox1, &TComboBox::selected, this, &Tf_Goods::ComboBox1Select);
-    app::bind(Edit1, &QLineEdit::textChanged, this, &Tf_Goods::Edit1Change);
-    app::bind(butt_Groups, &QPushButton::clicked, this, &Tf_Goods::butt_GroupsClick);
+    buildGoodsList(this, {{QStringLiteral("ID"), QStringLiteral("Артикул")},
+                          {QStringLiteral("TypeName"), QStringLiteral("Категорія")},
+                          {QStringLiteral("Name"), QStringLiteral("Назва")},
+                          {QStringLiteral("Unit"), QStringLiteral("Один. вим.")},
+                          {QStringLiteral("PricePurch"), QStringLiteral("Ціна закуп.")},
+                          {QStringLiteral("PriceRealiz"), QStringLiteral("Ціна прод.")}});
     app::bind(butt_AvailGoods, &QPushButton::clicked, this, &Tf_Goods::butt_AvailGoodsClick);
-    app::bind(butt_Exit, &QPushButton::clicked, this, &Tf_Goods::butt_ExitClick);
 }
 
 void Tf_Goods::FormCreate(QObject *)
 {
-    const QSignalBlocker blocker(ComboBox1);
-    Query2->Close();
-    Query2->SQL().Clear();
-    Query2->SQL().Add(groupNames);
-    Query2->Open();
-    while (!Query2->Eof()) {
-        ComboBox1->appendItem(Query2->FieldByName(QStringLiteral("TypeName"))->AsString());
-        Query2->Next();
-    }
+    fillComboBox(ComboBox1, Query2, groupNamesStatement, QStringLiteral("TypeName"));
 }
 
 // Rebuilds the list from the base statement and the ticked conditions.
 void Tf_Goods::ApplySelection()
 {
-    TQuery *query = f_Goods->Query1;
-    query->Close();
-    query->SQL().Clear();
-    query->SQL().Add(baseStatement);
-    if (f_Goods->cb_Group->isChecked()) {
-        query->SQL().SetText(query->SQL().Text() + groupCondition);
-        query->ParamByName(QStringLiteral("ChooseGroup"))->SetAsString(f_Goods->ComboBox1->currentText());
-    }
-    if (f_Goods->cb_Name->isChecked()) {
-        query->SQL().SetText(query->SQL().Text() + nameCondition);
-        query->ParamByName(QStringLiteral("ChooseName"))
-            ->SetAsString(QLatin1Char('%') + f_Goods->Edit1->text() + QLatin1Char('%'));
-    }
-    query->Open();
-    query->Refresh();
+    applyGoodsSelection(f_Goods->Query1, baseStatement, f_Goods->cb_Group, f_Goods->ComboBox1, f_Goods->cb_Name,
+                        f_Goods->Edit1);
 }
 
 void Tf_Goods::cb_GroupClick(QObject *) { ApplySelection(); }

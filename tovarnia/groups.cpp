@@ -1,6 +1,6 @@
 #include "groups.h"
 
-#include "app/bind.h"
+#include "formsteps.h"
 
 Tf_Groups *f_Groups = nullptr;
 
@@ -10,17 +10,11 @@ Tf_Groups::Tf_Groups(QWidget *parent) : TForm(parent)
     setBorderStyle(TBorderStyle::Single);
     setPosition(TPosition::Designed, QPoint(627, 360));
 
-    Query1 = new TQuery(this);
-    Query1->setObjectName(QStringLiteral("Query1"));
-    Query1->SetDatabaseName(QStringLiteral("zapasy"));
-    Query1->SQL().Add(QStringLiteral("SELECT TypeName FROM GoodGroups"));
-
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->SetDataSet(Query1);
+    Query1 = newQuery(this, QStringLiteral("Query1"), {QStringLiteral("SELECT TypeName FROM GoodGroups")});
+    DataSource1 = newDataSource(this, QStringLiteral("DataSource1"), Query1);
 
     DBGrid1->SetDataSource(DataSource1);
-    DBGrid1->addColumn(QStringLiteral("TypeName"), QStringLiteral("Категорія"));
+    addColumns(DBGrid1, {{QStringLiteral("TypeName"), QStringLiteral("Категорія")}});
     DBNavigator1->SetDataSource(DataSource1);
 
     activeAtLoad([this] { Query1->Open(); });

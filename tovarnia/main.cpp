@@ -15,23 +15,14 @@
 #include "statsell.h"
 #include "store.h"
 
-#include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 TMainForm *MainForm = nullptr;
 
 namespace {
-// Shows a window that exists; until a window is built into the program its command does nothing.
-void showWindow(TForm *form)
-{
-    if (form)
-        form->showForm();
-}
-
 QPixmap loadPicture()
 {
     QFile file(QStringLiteral(":/tovarnia/warehouse.jpg"));
@@ -51,48 +42,18 @@ TMainForm::TMainForm(QWidget *parent) : TForm(parent)
     initResources();
     setupUi(this);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    MainMenu1->setNativeMenuBar(false);
+    // A top-level menu item is reached by its name as an action too.
+    for (QMenu *menu : {mm_Catalogs, mm_Goods, mm_Operations, mm_Reps, mm_About})
+        menu->menuAction()->setObjectName(menu->objectName());
 
-    QMenu *catalogs = addMenu("mm_Catalogs", QStringLiteral("&Довідники"), mm_Catalogs);
-    cat_Contragents = addItem(catalogs, "cat_Contragents", QStringLiteral("Контрагенти"));
-    cat_Organisation = addItem(catalogs, "cat_Organisation", QStringLiteral("Наша організація"));
-    cat_GroupsOfNomenclature = addItem(catalogs, "cat_GroupsOfNomenclature", QStringLiteral("Групи номенклатури"));
-    cat_Nomenclature = addItem(catalogs, "cat_Nomenclature", QStringLiteral("Номенклатура"));
-    cat_Contracts = addItem(catalogs, "cat_Contracts", QStringLiteral("Договори контрагентів"));
-
-    QMenu *goods = addMenu("mm_Goods", QStringLiteral("&Товар"), mm_Goods);
-    g_Store = addItem(goods, "g_Store", QStringLiteral("Склад"));
-    g_StatBuy = addItem(goods, "g_StatBuy", QStringLiteral("Статистика закупок"));
-    g_StatSell = addItem(goods, "g_StatSell", QStringLiteral("Статистика продажу"));
-
-    QMenu *operations = addMenu("mm_Operations", QStringLiteral("&Операції"), mm_Operations);
-    op_Buy = addItem(operations, "op_Buy", QStringLiteral("Прихід товару"));
-    op_Sell = addItem(operations, "op_Sell", QStringLiteral("Реалізація товару"));
-
-    QMenu *reports = addMenu("mm_Reps", QStringLiteral("Звіти"), mm_Reps);
-    rep_Price = addItem(reports, "rep_Price", QStringLiteral("Прайс-лист"));
-    rep_AvailGoods = addItem(reports, "rep_AvailGoods", QStringLiteral("Товар на складі"));
-    rep_Buy = addItem(reports, "rep_Buy", QStringLiteral("Книга закупок"));
-    rep_Sell = addItem(reports, "rep_Sell", QStringLiteral("Книга продаж"));
-    for (QAction *item : {rep_Price, rep_AvailGoods, rep_Buy, rep_Sell})
-        item->setEnabled(false);
-
-    // "Вихід" acts at once from the menu bar: an item without a drop-down.
-    mm_Exit = MainMenu1->addAction(QStringLiteral("Вихід"));
-    mm_Exit->setObjectName(QStringLiteral("mm_Exit"));
-
-    QMenu *about = addMenu("mm_About", QStringLiteral("&?"), mm_About);
-    About1 = addItem(about, "About1", QStringLiteral("About"));
-
-    // The menu bar above the client area; the controls keep their places.
+    // The menu bar above the client area, which takes the rest of the window.
+    // The client area has no layout: its controls keep their places at any
+    // size of the window, and the window can be made smaller than designed.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(MainMenu1);
     layout->addWidget(ClientArea);
-    ClientArea->setMinimumSize(484, 241);
     resize(484, 241 + MainMenu1->sizeHint().height());
 
     const QPixmap picture = loadPicture();
@@ -132,38 +93,21 @@ TMainForm::TMainForm(QWidget *parent) : TForm(parent)
     app::bind(About1, &QAction::triggered, this, &TMainForm::About1Click);
 }
 
-QMenu *TMainForm::addMenu(const char *name, const QString &caption, QAction *&item)
-{
-    QMenu *menu = MainMenu1->addMenu(caption);
-    menu->setObjectName(QLatin1String(name) + QLatin1String("Menu"));
-    item = menu->menuAction();
-    item->setObjectName(QLatin1String(name));
-    return menu;
-}
-
-QAction *TMainForm::addItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    item->setParent(this);
-    return item;
-}
-
-void TMainForm::butt_StoreClick(QObject *) { showWindow(f_Store); }
-void TMainForm::butt_BuyClick(QObject *) { showWindow(f_Buy); }
-void TMainForm::butt_SellClick(QObject *) { showWindow(f_Sell); }
-void TMainForm::butt_StatisticsBuyClick(QObject *) { showWindow(f_StatBuy); }
-void TMainForm::butt_StatisticsSellClick(QObject *) { showWindow(f_StatSell); }
+void TMainForm::butt_StoreClick(QObject *) { f_Store->showForm(); }
+void TMainForm::butt_BuyClick(QObject *) { f_Buy->showForm(); }
+void TMainForm::butt_SellClick(QObject *) { f_Sell->showForm(); }
+void TMainForm::butt_StatisticsBuyClick(QObject *) { f_StatBuy->showForm(); }
+void TMainForm::butt_StatisticsSellClick(QObject *) { f_StatSell->showForm(); }
 void TMainForm::butt_ExitClick(QObject *) { closeForm(); }
-void TMainForm::cat_ContragentsClick(QObject *) { showWindow(f_Contragents); }
-void TMainForm::cat_OrganisationClick(QObject *) { showWindow(f_organisation); }
-void TMainForm::cat_GroupsOfNomenclatureClick(QObject *) { showWindow(f_Groups); }
-void TMainForm::cat_NomenclatureClick(QObject *) { showWindow(f_Goods); }
-void TMainForm::cat_ContractsClick(QObject *) { showWindow(f_Contracts); }
+void TMainForm::cat_ContragentsClick(QObject *) { f_Contragents->showForm(); }
+void TMainForm::cat_OrganisationClick(QObject *) { f_organisation->showForm(); }
+void TMainForm::cat_GroupsOfNomenclatureClick(QObject *) { f_Groups->showForm(); }
+void TMainForm::cat_NomenclatureClick(QObject *) { f_Goods->showForm(); }
+void TMainForm::cat_ContractsClick(QObject *) { f_Contracts->showForm(); }
 void TMainForm::g_StoreClick(QObject *) { butt_StoreClick(this); }
 void TMainForm::g_StatBuyClick(QObject *) { butt_StatisticsBuyClick(this); }
 void TMainForm::g_StatSellClick(QObject *) { butt_StatisticsSellClick(this); }
 void TMainForm::op_BuyClick(QObject *) { butt_BuyClick(this); }
 void TMainForm::op_SellClick(QObject *) { butt_SellClick(this); }
 void TMainForm::mm_ExitClick(QObject *) { closeForm(); }
-void TMainForm::About1Click(QObject *) { showWindow(f_About); }
+void TMainForm::About1Click(QObject *) { f_About->showForm(); }

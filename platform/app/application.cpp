@@ -1,9 +1,8 @@
 #include "app/application.h"
 
+#include "app/exceptions.h"
 #include "app/formatsettings.h"
-
-#include <QTimer>
-#include <algorithm>
+#include "app/messages.h"
 
 namespace {
 TApplication *theApplication = nullptr;
@@ -75,9 +74,7 @@ void TApplication::terminate()
 
 void TApplication::quitIfNoWindowVisible()
 {
-    for (TForm *f : m_forms)
-        if (f->isVisible())
-            return;
+    // Every form is a window, those without an owner (not among m_forms) too.
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && qobject_cast<TForm *>(w))
             return;

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <QApplication>
-#include <QString>
 #include <memory>
 #include <vector>
 
-#include "app/exceptions.h"
 #include "app/form.h"
-#include "app/messages.h"
 
 // The application object: creates the forms in order, owns them, runs the loop.
 class TApplication {

@@ -1,6 +1,5 @@
 #include "app/bind.h"
 
-#include "app/exceptions.h"
 #include "app/messages.h"
 
 namespace app {

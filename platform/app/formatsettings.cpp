@@ -1,7 +1,6 @@
 #include "app/formatsettings.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace app {

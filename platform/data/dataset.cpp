@@ -183,6 +183,9 @@ void TDataSet::Open()
         m_allFetched = false;
         fetchOne(nullptr);
     } catch (...) {
+        // The open's failure is the one to report. A cursor that failed while
+        // opening holds nothing that its close could lose, so a failure of
+        // that close is dropped rather than put in the first one's place.
         try {
             closeCursor();
         } catch (...) {
@@ -300,11 +303,11 @@ bool TDataSet::IsEmpty() const
     return m_rows.rowCount() == 0;
 }
 
-void TDataSet::setCurrent(int row)
+void TDataSet::moveCursor(int row, bool bof, bool eof)
 {
-    if (row == m_current)
-        return;
     m_current = row;
+    m_bof = bof;
+    m_eof = eof;
     emit currentChanged(row);
 }
 
@@ -312,10 +315,8 @@ void TDataSet::First()
 {
     checkActive();
     CheckBrowseMode();
-    setCurrent(m_rows.rowCount() > 0 ? 0 : -1);
-    m_bof = true;
-    m_eof = m_rows.rowCount() == 0;
-    emit currentChanged(m_current);
+    const bool empty = m_rows.rowCount() == 0;
+    moveCursor(empty ? -1 : 0, true, empty);
 }
 
 void TDataSet::Last()
@@ -323,38 +324,27 @@ void TDataSet::Last()
     checkActive();
     CheckBrowseMode();
     fetchRows(-1);
-    setCurrent(m_rows.rowCount() - 1);
-    m_eof = true;
-    m_bof = m_rows.rowCount() == 0;
-    emit currentChanged(m_current);
+    moveCursor(m_rows.rowCount() - 1, m_rows.rowCount() == 0, true);
 }
 
 void TDataSet::Next()
 {
     checkActive();
     CheckBrowseMode();
-    if (m_current + 1 < m_rows.rowCount() || fetchRows(1) > 0) {
-        setCurrent(m_current + 1);
-        m_bof = false;
-        m_eof = false;
-    } else {
-        m_eof = true;
-    }
-    emit currentChanged(m_current);
+    if (m_current + 1 < m_rows.rowCount() || fetchRows(1) > 0)
+        moveCursor(m_current + 1, false, false);
+    else
+        moveCursor(m_current, m_bof, true);
 }
 
 void TDataSet::Prior()
 {
     checkActive();
     CheckBrowseMode();
-    if (m_current > 0) {
-        setCurrent(m_current - 1);
-        m_eof = false;
-        m_bof = false;
-    } else {
-        m_bof = true;
-    }
-    emit currentChanged(m_current);
+    if (m_current > 0)
+        moveCursor(m_current - 1, false, false);
+    else
+        moveCursor(m_current, true, m_eof);
 }
 
 int TDataSet::MoveBy(int distance)

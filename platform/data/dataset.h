@@ -162,7 +162,8 @@ private:
     bool fetchOne(int *position);   // quiet; position of the new row
     int fetchRows(int count);       // count < 0: to the end; one rowsAppended
     void fetchUntil(int row);
-    void setCurrent(int row);
+    // Sets the current row and the Bof and Eof flags, then announces the row once.
+    void moveCursor(int row, bool bof, bool eof);
     void setState(TDataSetState s);
     void clearResult();
 

@@ -1,9 +1,6 @@
 #include "data/datasource.h"
 
-#include "app/messages.h"
-
 #include <QScopedValueRollback>
-#include <exception>
 
 // ---------------------------------------------------------------- TDataSource
 
@@ -268,8 +265,8 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     try {
         return setCellText(index, value.toString());
-    } catch (const std::exception &e) {
-        app::showException(e);
+    } catch (...) {
+        emit failed(std::current_exception());
         return false;
     }
 }
@@ -286,8 +283,8 @@ void TDataSetModel::fetchMore(const QModelIndex &parent)
         return;
     try {
         dataSet()->fetchMore(FetchBatch);   // rowsAppended brings the new rows in
-    } catch (const std::exception &e) {
-        app::showException(e);
+    } catch (...) {
+        emit failed(std::current_exception());
     }
 }
 

@@ -12,13 +12,15 @@
 // TDataSetModel is the table model that a grid shows: one row per row fetched
 // so far (one empty row while the result is empty or closed), one column per
 // defined column or, with none defined, per field. It fetches further rows
-// only when the view asks (canFetchMore/fetchMore).
+// only when the view asks (canFetchMore/fetchMore). It shows no message box:
+// what fails in the calls that Qt's view makes it reports through failed().
 
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
+#include <exception>
 
 #include "data/dataset.h"
 
@@ -117,7 +119,7 @@ public:
     // False when the cell cannot be changed; throws when the field cannot
     // take the text or the dataset refuses the edit.
     bool setCellText(const QModelIndex &index, const QString &text);
-    // setCellText, with a failure shown in the error box.
+    // setCellText; a failure is reported through failed(), and false returned.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
@@ -125,6 +127,9 @@ public:
 signals:
     // After the rows were replaced (open, close, refresh, another dataset).
     void modelRebuilt();
+    // A failure in setData or fetchMore, which the view calls and which may
+    // not throw into it; the grid shows it in the error box.
+    void failed(std::exception_ptr failure);
 
 private:
     void rebuild();

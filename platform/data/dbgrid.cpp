@@ -12,7 +12,6 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 static bool isEditing(const TDataSet *ds)
@@ -241,6 +240,9 @@ TDBGrid::TDBGrid(QWidget *parent)
         restoreWidths();
         syncFromDataSet();
     });
+    // What fails where Qt's view calls the model (fetching as it scrolls).
+    connect(m_model, &TDataSetModel::failed, this,
+            [](std::exception_ptr failure) { app::guarded([&] { std::rethrow_exception(failure); }); });
     connect(qApp, &QApplication::focusChanged, this, &TDBGrid::focusMoved);
     restoreWidths();
     syncFromDataSet();

@@ -2,6 +2,7 @@
 #include "app/bind.h"
 #include "app/controls.h"
 #include "app/convert.h"
+#include "app/exceptions.h"
 #include "app/formatsettings.h"
 #include "app/jpeg.h"
 #include "recordingmessages.h"
@@ -63,6 +64,7 @@ private slots:
     void creationHandlerFailureDoesNotStopStartup();
     void windowRule();
     void lastWindowEndsProgramOnceMainIsHidden();
+    void windowWithoutOwnerKeepsProgramGoing();
     void shortDateFormat_data();
     void shortDateFormat();
     void radioGroupRaisesOnlyOnUserPick();
@@ -229,6 +231,26 @@ void TestApp::lastWindowEndsProgramOnceMainIsHidden()
     QVERIFY(!application.terminated());   // another window is still open
 
     second->setVisible(false);   // hidden by a command, not closed
+    QCoreApplication::processEvents();
+    QVERIFY(application.terminated());
+}
+
+// A window that the program made without an owner after start-up (as the
+// loan client's guarantor entry form) counts as one of its windows.
+void TestApp::windowWithoutOwnerKeepsProgramGoing()
+{
+    FormA *mainForm = nullptr;
+    TApplication application(m_argc, m_argv);
+    application.createForm(mainForm);
+    mainForm->show();
+    FormA loose;
+    loose.showForm();
+
+    mainForm->hide();
+    QCoreApplication::processEvents();
+    QVERIFY(!application.terminated());
+
+    loose.closeForm();
     QCoreApplication::processEvents();
     QVERIFY(application.terminated());
 }

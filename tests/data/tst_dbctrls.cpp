@@ -3,6 +3,7 @@
 #include "data/dbedit.h"
 #include "data/dbgrid.h"
 #include "data/dbnavigator.h"
+#include "formtest.h"
 #include "recordingmessages.h"
 
 #include <QAbstractItemView>
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -30,6 +30,7 @@ public:
     int rows;
     bool live;
     bool refusePost = false;
+    int failFetchAt = -1;   // the row whose fetch fails; the cursor's close fails after it
     int fetched = 0;
     QVector<QVector<QVariant>> posted;
     int deleted = 0;
@@ -38,6 +39,7 @@ protected:
     QVector<TFieldDef> openCursor() override
     {
         m_next = 0;
+        m_broken = false;
         return {{QStringLiteral("ID"), TFieldType::Integer, 0},
                 {QStringLiteral("Name"), TFieldType::String, 30},
                 {QStringLiteral("Kind"), TFieldType::String, 6}};
@@ -46,6 +48,10 @@ protected:
     {
         if (m_next >= rows)
             return false;
+        if (m_next == failFetchAt) {
+            m_broken = true;
+            throw EDatabaseError(QStringLiteral("Row %1 cannot be read").arg(m_next + 1));
+        }
         values[0] = m_next + 1;
         values[1] = QStringLiteral("Name %1").arg(m_next + 1);
         values[2] = QStringLiteral("Клієнт");
@@ -53,7 +59,11 @@ protected:
         ++fetched;
         return true;
     }
-    void closeCursor() override {}
+    void closeCursor() override
+    {
+        if (m_broken)
+            throw EDatabaseError(QStringLiteral("Cursor cannot be closed"));
+    }
     void postRow(int, QVector<QVariant> &values, bool) override
     {
         if (refusePost)
@@ -64,6 +74,7 @@ protected:
 
 private:
     int m_next = 0;
+    bool m_broken = false;
 };
 
 // A window with a grid, a navigator, a data-aware edit and a plain edit to
@@ -113,31 +124,6 @@ struct Fixture {
     TDBEdit *edit;
     QLineEdit *other;
 };
-
-// Types into whatever has the focus, key by key, as the editor opens on the
-// first; letters beyond Latin-1 come as text keys.
-void type(const QString &text)
-{
-    for (QChar ch : text) {
-        if (ch.toLatin1()) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        } else {
-            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-        }
-    }
-}
-
-// The text of the open cell editor that holds the focus; "<none>" without one.
-QString focusedEditorText()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentText();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->text();
-    return QStringLiteral("<none>");
-}
 
 // A message service that, like a real modal box, takes the focus into a
 // window of its own while it is up.
@@ -189,6 +175,11 @@ private slots:
     void navigatorEnabling_data();
     void navigatorEnabling();
     void navigatorVisibleButtons();
+    void movesAnnounceTheirRowOnce_data();
+    void movesAnnounceTheirRowOnce();
+    void failedOpenReportsItsOwnError();
+    void failedFetchWhileScrolling();
+    void modelReportsWithoutBoxes();
     void deleteConfirmation_data();
     void deleteConfirmation();
     void typingEditsLiveRowOnly_data();
@@ -504,6 +495,116 @@ void TestDbCtrls::navigatorVisibleButtons()
     QVERIFY(!f.nav->button(TDBNavigator::nbRefresh)->isEnabled());
 }
 
+void TestDbCtrls::movesAnnounceTheirRowOnce_data()
+{
+    QTest::addColumn<int>("start");       // rows moved from the first before the click
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("bof");
+    QTest::addColumn<bool>("eof");
+    QTest::newRow("first from the middle") << 2 << "nbFirst" << 0 << true << false;
+    QTest::newRow("prior to the first row") << 1 << "nbPrior" << 0 << false << false;
+    QTest::newRow("prior on the first row") << 0 << "nbPrior" << 0 << true << false;
+    QTest::newRow("next from the first row") << 0 << "nbNext" << 1 << false << false;
+    QTest::newRow("next to the last row") << 3 << "nbNext" << 4 << false << false;
+    QTest::newRow("next on the last row") << 4 << "nbNext" << 4 << false << true;
+    QTest::newRow("last") << 1 << "nbLast" << 4 << false << true;
+}
+
+// A control that follows the dataset hears of each move once, when the row,
+// Bof and Eof are all as the move leaves them.
+void TestDbCtrls::movesAnnounceTheirRowOnce()
+{
+    QFETCH(int, start);
+    QFETCH(QString, button);
+    QFETCH(int, row);
+    QFETCH(bool, bof);
+    QFETCH(bool, eof);
+    Fixture f(5);
+    QVERIFY(f.show());
+    f.ds.MoveBy(start);   // Bof and Eof false, as after any move by the user
+    const auto state = [](int announced, int current, bool atBof, bool atEof) {
+        return QStringLiteral("row %1, RecNo %2, Bof %3, Eof %4").arg(announced).arg(current).arg(atBof).arg(atEof);
+    };
+    QStringList heard;
+    connect(&f.source, &TDataSource::currentChanged, this,
+            [&](int r) { heard << state(r, f.ds.RecNo(), f.ds.Bof(), f.ds.Eof()); });
+    auto *b = f.nav->findChild<QToolButton *>(button);
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(f.ds.RecNo(), row);
+    QCOMPARE(f.ds.Bof(), bof);
+    QCOMPARE(f.ds.Eof(), eof);
+    QCOMPARE(heard, QStringList{state(row, row, bof, eof)});
+    QVERIFY(f.messages.boxes.isEmpty());
+}
+
+// A refresh whose first row cannot be read, on an engine whose cursor then
+// fails to close as well: the user is told why the open failed, and the list
+// is closed.
+void TestDbCtrls::failedOpenReportsItsOwnError()
+{
+    Fixture f(5, true);
+    QVERIFY(f.show());
+    f.ds.failFetchAt = 0;
+    QTest::mouseClick(f.nav->button(TDBNavigator::nbRefresh), Qt::LeftButton);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Row 1 cannot be read.")});
+    QVERIFY(!f.ds.Active());
+    QCOMPARE(f.grid->model()->rowCount(), 1);
+    QVERIFY(f.grid->model()->data(f.grid->model()->index(0, 0)).toString().isEmpty());
+    QCOMPARE(enabledButtons(f.nav), QString());
+}
+
+// Scrolling reads further rows; a row that cannot be read shows the error box
+// once, and the rows read before it stay in the grid.
+void TestDbCtrls::failedFetchWhileScrolling()
+{
+    Fixture f(1000);
+    f.ds.failFetchAt = 150;
+    QVERIFY(f.show());
+    for (int i = 0; i < 10 && f.messages.boxes.isEmpty(); ++i) {
+        f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
+        QTest::qWait(20);
+    }
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Row 151 cannot be read.")});
+    QCOMPARE(f.grid->model()->rowCount(), 150);
+    QCOMPARE(gridColumn(f.grid, 0).last(), QStringLiteral("150"));
+    QVERIFY(f.ds.Active());
+    QCOMPARE(f.messages.boxes.size(), 1);
+}
+
+// The grid's model shows no box of its own: a text its field refuses and a
+// row that cannot be read come back to whoever shows the model.
+void TestDbCtrls::modelReportsWithoutBoxes()
+{
+    RecordingMessages messages;
+    FakeDataSet ds(200, true);
+    ds.failFetchAt = 100;
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TDataSetModel model;
+    model.setDataSource(&source);
+    ds.Open();
+    QStringList reported;
+    connect(&model, &TDataSetModel::failed, this, [&](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Exception &e) {
+            reported << e.message();
+        }
+    });
+
+    QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("abc")));
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().contains(QStringLiteral("abc")), qPrintable(reported.first()));
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(reported.last(), QStringLiteral("Row 101 cannot be read"));
+    QCOMPARE(model.rowCount(), 100);
+    QVERIFY(messages.boxes.isEmpty());
+}
+
 void TestDbCtrls::deleteConfirmation_data()
 {
     QTest::addColumn<bool>("fromGrid");
@@ -559,7 +660,7 @@ void TestDbCtrls::typingEditsLiveRowOnly()
     f.source.SetAutoEdit(autoEdit);
     QVERIFY(f.show());
     f.click(1, 1);
-    type(QStringLiteral("Zed"));
+    typeText(QStringLiteral("Zed"));
     QCOMPARE(f.ds.State(), edits ? TDataSetState::Edit : TDataSetState::Browse);
     QCOMPARE(f.indicator(1), edits ? QStringLiteral("I") : QStringLiteral("\u25B6"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -568,7 +669,7 @@ void TestDbCtrls::typingEditsLiveRowOnly()
     QCOMPARE(f.grid->model()->index(1, 1).data().toString(), edits ? QStringLiteral("Zed") : QStringLiteral("Name 2"));
     QVERIFY(f.messages.boxes.isEmpty());
     if (!edits) {
-        type(QStringLiteral("Name 3"));   // no jump to a row that starts with the typed text
+        typeText(QStringLiteral("Name 3"));   // no jump to a row that starts with the typed text
         QCOMPARE(f.ds.RecNo(), 1);
     }
 }
@@ -578,7 +679,7 @@ void TestDbCtrls::typingIntoEmptyLiveResultInserts()
     Fixture f(0, true);
     QVERIFY(f.show());
     f.click(0, 1);
-    type(QStringLiteral("First"));
+    typeText(QStringLiteral("First"));
     QCOMPARE(f.ds.State(), TDataSetState::Insert);
     QCOMPARE(f.grid->model()->rowCount(), 1);
     QCOMPARE(f.indicator(0), QStringLiteral("*"));
@@ -594,7 +695,7 @@ void TestDbCtrls::escapeCancels()
     Fixture f(3, true);
     QVERIFY(f.show());
     f.click(2, 1);
-    type(QStringLiteral("abc"));
+    typeText(QStringLiteral("abc"));
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
@@ -615,7 +716,7 @@ void TestDbCtrls::navigatorTakesPendingCellText()
     Fixture f(3, true);
     QVERIFY(f.show());
     f.click(0, 1);
-    type(QStringLiteral("Typed"));   // still in the cell editor
+    typeText(QStringLiteral("Typed"));   // still in the cell editor
     QTest::mouseClick(f.nav->button(TDBNavigator::TNavigateBtn(button)), Qt::LeftButton);
     QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
@@ -629,7 +730,7 @@ void TestDbCtrls::refusedPostKeepsEditing()
     f.ds.refusePost = true;
     QVERIFY(f.show());
     f.click(0, 1);   // the current row, other column
-    type(QStringLiteral("X"));
+    typeText(QStringLiteral("X"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Key violation.")});
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
@@ -667,7 +768,7 @@ void TestDbCtrls::untouchedInsertDroppedOnFocusLoss()
     // A row with something typed into it stays.
     f.grid->setFocus();
     QTest::keyClick(f.grid, Qt::Key_Insert);
-    type(QStringLiteral("New"));
+    typeText(QStringLiteral("New"));
     f.other->setFocus();
     QCOMPARE(f.ds.State(), TDataSetState::Insert);
     QCOMPARE(f.grid->model()->rowCount(), 4);
@@ -714,7 +815,7 @@ void TestDbCtrls::tabMovesBetweenCells()
     QVERIFY(f.show());
     QTest::keyClick(f.grid, Qt::Key_Tab);
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 1));
-    type(QStringLiteral("A"));
+    typeText(QStringLiteral("A"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, 2));
     QCOMPARE(f.ds.State(), TDataSetState::Edit);   // same row: not posted yet
@@ -808,10 +909,10 @@ void TestDbCtrls::refusedTextStaysInEditor()
     Fixture f(3, true);
     QVERIFY(f.show());
     f.click(1, 1);
-    type(QStringLiteral("Changed"));                              // another cell of the row
+    typeText(QStringLiteral("Changed"));                              // another cell of the row
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);   // to the ID cell, editor open
     QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(1, 0));
-    type(QStringLiteral("xyz"));
+    typeText(QStringLiteral("xyz"));
     QCOMPARE(focusedEditorText(), QStringLiteral("xyz"));
 
     if (leave == "Enter")
@@ -877,7 +978,7 @@ void TestDbCtrls::refusedTextWithRealBoxKeepsEditor()
     FocusTakingMessages boxes;
     QVERIFY(f.show());
     f.click(2, 0);
-    type(QStringLiteral("12a"));
+    typeText(QStringLiteral("12a"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("error: '12a' is not a valid integer value.")});
     QTRY_COMPARE(focusedEditorText(), QStringLiteral("12a"));
@@ -899,7 +1000,7 @@ void TestDbCtrls::refusedTextKeepsNewRow()
     f.click(1, 0);
     QTest::keyClick(f.grid, Qt::Key_Insert);
     QCOMPARE(f.ds.State(), TDataSetState::Insert);
-    type(QStringLiteral("x1"));
+    typeText(QStringLiteral("x1"));
     QTest::mouseClick(f.other, Qt::LeftButton);
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: 'x1' is not a valid integer value.")});
     QCOMPARE(focusedEditorText(), QStringLiteral("x1"));
@@ -908,7 +1009,7 @@ void TestDbCtrls::refusedTextKeepsNewRow()
     QCOMPARE(f.indicator(1), QStringLiteral("*"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    type(QStringLiteral("41"));
+    typeText(QStringLiteral("41"));
     QTest::mouseClick(f.nav->button(TDBNavigator::nbPost), Qt::LeftButton);
     QCOMPARE(f.messages.boxes.size(), 1);
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
@@ -944,7 +1045,7 @@ void TestDbCtrls::keysRightAfterClickGoIntoCell()
         QCOMPARE(f.grid->currentIndex(), f.grid->model()->index(0, column));
     }
     f.click(0, column);
-    type(QStringLiteral("Zed"));
+    typeText(QStringLiteral("Zed"));
     QCOMPARE(focusedEditorText(), stored);
     QCOMPARE(f.ds.State(), TDataSetState::Edit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -973,7 +1074,7 @@ void TestDbCtrls::pickListTypingReplaces()
     f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"), {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
     QVERIFY(f.show());
     f.click(1, 1);
-    type(typed);
+    typeText(typed);
     QCOMPARE(focusedEditorText(), typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY2(f.messages.boxes.isEmpty(), qPrintable(f.messages.texts().join('\n')));
@@ -1013,7 +1114,7 @@ void TestDbCtrls::editorTakesAtMostFieldSize()
     f.click(1, 1);
     for (const QString &step : keys.split(QStringLiteral(", "))) {
         if (step.startsWith(QLatin1String("type "))) {
-            type(step.mid(5));
+            typeText(step.mid(5));
         } else if (step == QLatin1String("Backspace")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         } else if (step.startsWith(QLatin1String("pick "))) {

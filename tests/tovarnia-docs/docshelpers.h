@@ -1,44 +1,17 @@
 #pragma once
 
-// Helpers shared by the document, statistics and contract window tests: the
-// forms made as the program's start-up makes them, a warehouse with documents
-// on several dates, and what a grid shows.
+// Helpers shared by the document, statistics and contract window tests: a
+// warehouse with documents on several dates, and columns and numbers as the
+// grids show them.
 
 #include "app/formatsettings.h"
-#include "data/dataset.h"
-#include "data/datasource.h"
-#include "data/dbgrid.h"
+#include "formtest.h"
 #include "warehousefixture.h"
 
-#include <QAbstractItemModel>
-#include <QWidget>
 #include <QStringList>
-#include <QVector>
+#include <algorithm>
 
 namespace docs {
-
-// Creates a window as the application object does: the instance, its
-// definition's active queries, then its creation handler. The reference is
-// set before the definition loads.
-template <class T>
-T *createForm(T *&reference)
-{
-    delete reference;
-    reference = nullptr;
-    T *form = new T();
-    reference = form;
-    form->runLoadSteps();
-    form->runCreateHandler();
-    form->hide();
-    return form;
-}
-
-template <class T>
-void destroyForm(T *&reference)
-{
-    delete reference;
-    reference = nullptr;
-}
 
 // Groups, goods, counterparties of both kinds (a repeated and an empty
 // supplier name, a supplier stored with a seven-letter kind), receipts and
@@ -75,49 +48,6 @@ inline void fillDocuments(const WarehouseFixture &db)
         " ('Д-2/2008', 3, '2008-03-01', '2008-12-31', 'Реалізація бакалії'),"
         " ('Д-3/2008', 2, '2008-06-07', '2009-06-06', NULL),"
         " ('Д-4/2008', 6, '2008-06-07', '2008-06-30', 'Разовий');"));
-}
-
-// The data rows that a grid shows, each as the texts of its columns.
-inline QList<QStringList> gridRows(TDBGrid *grid)
-{
-    QAbstractItemModel *model = grid->model();
-    while (model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
-    int rows = model->rowCount();
-    if (auto *m = qobject_cast<TDataSetModel *>(model))
-        rows = m->dataRowCount();
-    QList<QStringList> out;
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        for (int c = 0; c < model->columnCount(); ++c)
-            row << model->data(model->index(r, c)).toString();
-        out << row;
-    }
-    return out;
-}
-
-inline QStringList gridTitles(TDBGrid *grid)
-{
-    QStringList out;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        out << grid->model()->headerData(c, Qt::Horizontal).toString();
-    return out;
-}
-
-// The named controls in the order in which Tab reaches them from the window itself,
-// so the first is the one focused at the first showing.
-inline QStringList tabCycle(QWidget *form, const QStringList &names)
-{
-    QStringList seen;
-    QWidget *w = form;
-    for (int i = 0; i < 1000; ++i) {
-        w = w->nextInFocusChain();
-        if (w == form)
-            break;
-        if (names.contains(w->objectName()) && !seen.contains(w->objectName()))
-            seen << w->objectName();
-    }
-    return seen;
 }
 
 // One column of a grid's rows.

@@ -60,24 +60,24 @@ void TestBuySell::initTestCase()
 
 void TestBuySell::cleanupTestCase()
 {
-    docs::destroyForm(f_Buy);
-    docs::destroyForm(f_Sell);
-    docs::destroyForm(f_Goods);
-    docs::destroyForm(f_Store);
+    destroyForm(f_Buy);
+    destroyForm(f_Sell);
+    destroyForm(f_Goods);
+    destroyForm(f_Store);
     m_db.reset();
 }
 
 void TestBuySell::cleanup()
 {
-    docs::destroyForm(f_Buy);
-    docs::destroyForm(f_Sell);
+    destroyForm(f_Buy);
+    destroyForm(f_Sell);
 }
 
 TForm *TestBuySell::create(const QString &which)
 {
     if (which == QLatin1String("buy"))
-        return docs::createForm(f_Buy);
-    return docs::createForm(f_Sell);
+        return createForm(f_Buy);
+    return createForm(f_Sell);
 }
 
 // Both windows are checked by one table; the columns name the window.
@@ -150,7 +150,7 @@ void TestBuySell::window()
 
     auto *grid = f->findChild<TDBGrid *>(QStringLiteral("DBGrid1"));
     QVERIFY(grid);
-    QCOMPARE(docs::gridTitles(grid), titles);
+    QCOMPARE(gridTitles(grid), titles);
 
     for (const char *name : {"Query1", "Query2", "Query3"}) {
         auto *q = f->findChild<TQuery *>(QLatin1String(name));
@@ -195,7 +195,7 @@ void TestBuySell::tabOrder()
     QFETCH(QString, which);
     QFETCH(QStringList, order);
     TForm *f = create(which);
-    QCOMPARE(docs::tabCycle(f, order), order);
+    QCOMPARE(focusChain(f, order), order);
 }
 
 void TestBuySell::lines_data()
@@ -232,11 +232,11 @@ void TestBuySell::lines()
     QFETCH(QString, total);
     TForm *f = create(which);
     auto *grid = f->findChild<TDBGrid *>(QStringLiteral("DBGrid1"));
-    QCOMPARE(docs::sorted(docs::gridRows(grid)), docs::sorted(rows));
+    QCOMPARE(docs::sorted(gridRows(grid)), docs::sorted(rows));
     QCOMPARE(f->findChild<TDBEdit *>(QStringLiteral("DBEdit2"))->text(), total);
     QCOMPARE(total, which == QLatin1String("buy") ? QStringLiteral("5182") : QStringLiteral("1476,5"));
     // The article number of the first line.
-    QCOMPARE(f->findChild<TDBEdit *>(QStringLiteral("DBEdit1"))->text(), docs::gridRows(grid).first().first());
+    QCOMPARE(f->findChild<TDBEdit *>(QStringLiteral("DBEdit1"))->text(), gridRows(grid).first().first());
 }
 
 void TestBuySell::counterpartyList_data()
@@ -291,7 +291,7 @@ void TestBuySell::emptyDocuments()
     WarehouseFixture empty;   // takes the alias for this test
     TForm *f = create(which);
     auto *grid = f->findChild<TDBGrid *>(QStringLiteral("DBGrid1"));
-    QVERIFY(docs::gridRows(grid).isEmpty());
+    QVERIFY(gridRows(grid).isEmpty());
     // A sum over no lines is null: shown empty, not 0.
     QCOMPARE(f->findChild<TDBEdit *>(QStringLiteral("DBEdit2"))->text(), QString());
     QCOMPARE(f->findChild<TDBEdit *>(QStringLiteral("DBEdit1"))->text(), QString());
@@ -302,9 +302,9 @@ void TestBuySell::emptyDocuments()
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     QCOMPARE(f->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->count(), 0);
     if (which == QLatin1String("buy"))
-        docs::destroyForm(f_Buy);
+        destroyForm(f_Buy);
     else
-        docs::destroyForm(f_Sell);
+        destroyForm(f_Sell);
 }
 
 void TestBuySell::currentLineFollowsGrid_data()
@@ -322,7 +322,7 @@ void TestBuySell::currentLineFollowsGrid()
     auto *edit1 = f->findChild<TDBEdit *>(QStringLiteral("DBEdit1"));
     auto *edit2 = f->findChild<TDBEdit *>(QStringLiteral("DBEdit2"));
     const QString total = edit2->text();
-    const QList<QStringList> rows = docs::gridRows(grid);
+    const QList<QStringList> rows = gridRows(grid);
     QVERIFY(rows.size() >= 4);
 
     for (int r : {3, 1, 4}) {
@@ -345,17 +345,17 @@ void TestBuySell::currentLineFollowsGrid()
     QTest::keyClicks(edit1, QStringLiteral("77"));
     auto *q = f->findChild<TQuery *>(QStringLiteral("Query1"));
     QCOMPARE(q->State(), TDataSetState::Browse);
-    QCOMPARE(docs::gridRows(grid), rows);
+    QCOMPARE(gridRows(grid), rows);
     f->closeForm();
 }
 
 void TestBuySell::pickingClientChangesNothing()
 {
     RecordingMessages boxes;
-    docs::createForm(f_Sell);
+    createForm(f_Sell);
     f_Sell->showForm();
     QVERIFY(QTest::qWaitForWindowExposed(f_Sell));
-    const QList<QStringList> rows = docs::gridRows(f_Sell->DBGrid1);
+    const QList<QStringList> rows = gridRows(f_Sell->DBGrid1);
     const QStringList sql = f_Sell->Query1->SQL().lines();
     const QString total = f_Sell->DBEdit2->text();
     const QString article = f_Sell->DBEdit1->text();
@@ -371,7 +371,7 @@ void TestBuySell::pickingClientChangesNothing()
     QTest::keyClicks(f_Sell->ComboBox1, QStringLiteral("Zor"));
 
     QCOMPARE(opens, 0);
-    QCOMPARE(docs::gridRows(f_Sell->DBGrid1), rows);
+    QCOMPARE(gridRows(f_Sell->DBGrid1), rows);
     QCOMPARE(f_Sell->Query1->SQL().lines(), sql);
     QCOMPARE(f_Sell->DBEdit2->text(), total);
     QCOMPARE(f_Sell->DBEdit1->text(), article);
@@ -395,7 +395,7 @@ void TestBuySell::closeAndShowAgain()
     auto *edit1 = f->findChild<TDBEdit *>(QStringLiteral("DBEdit1"));
     auto *edit2 = f->findChild<TDBEdit *>(QStringLiteral("DBEdit2"));
     QVERIFY(QTest::qWaitForWindowExposed(f));
-    const QList<QStringList> rows = docs::gridRows(grid);
+    const QList<QStringList> rows = gridRows(grid);
     const QRect cell = grid->visualRect(grid->model()->index(2, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     combo->setCurrentIndex(1);
@@ -411,7 +411,7 @@ void TestBuySell::closeAndShowAgain()
     QVERIFY(!f->isVisible());
     f->showForm();
     QVERIFY(f->isVisible());
-    QCOMPARE(docs::gridRows(grid), rows);
+    QCOMPARE(gridRows(grid), rows);
     QCOMPARE(edit1->text(), article);
     QCOMPARE(edit2->text(), total);
     QCOMPARE(combo->currentText(), picked);
@@ -422,10 +422,10 @@ void TestBuySell::closeAndShowAgain()
 
 void TestBuySell::otherWindowButtons()
 {
-    docs::createForm(f_Goods);
-    docs::createForm(f_Store);
-    docs::createForm(f_Buy);
-    docs::createForm(f_Sell);
+    createForm(f_Goods);
+    createForm(f_Store);
+    createForm(f_Buy);
+    createForm(f_Sell);
     QVERIFY(!f_Goods->isVisible());
     QTest::mouseClick(f_Buy->butt_Goods, Qt::LeftButton);
     QVERIFY(f_Goods->isVisible());
@@ -443,14 +443,14 @@ void TestBuySell::nameListFailureKeepsStartUpGoing()
     WarehouseFixture broken;
     broken.exec(QStringLiteral("DROP TABLE Contragent"));
     RecordingMessages boxes;
-    docs::createForm(f_Buy);
+    createForm(f_Buy);
     QVERIFY(f_Buy->Query1->Active());
     QVERIFY(f_Buy->Query3->Active());
     QVERIFY(!f_Buy->Query2->Active());
     QCOMPARE(f_Buy->ComboBox1->count(), 0);
     QCOMPARE(boxes.count(QStringLiteral("error")), 1);
     QVERIFY2(boxes.boxes.first().text.contains(QStringLiteral("Contragent")), qPrintable(boxes.texts().join('\n')));
-    docs::destroyForm(f_Buy);
+    destroyForm(f_Buy);
 }
 
 QTEST_MAIN(TestBuySell)

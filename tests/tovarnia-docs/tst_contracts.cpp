@@ -4,6 +4,7 @@
 #include "docshelpers.h"
 #include "localsql/query.h"
 #include "recordingmessages.h"
+#include "warehousestatements.h"
 
 #include "data/dbnavigator.h"
 
@@ -16,9 +17,7 @@
 
 namespace {
 
-const QString base = QStringLiteral(
-    "SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, Contract.Info FROM Contragent, "
-    "Contract WHERE Contract.ContrID=Contragent.ID");
+const QString &base = statements::contractsBase;
 const QString warningText =
     QStringLiteral("Дата початку дії не повинна бути пізнішою за дату закінчення дії договору!");
 
@@ -74,20 +73,20 @@ void TestContracts::initTestCase()
 
 void TestContracts::cleanupTestCase()
 {
-    docs::destroyForm(f_Contragents);
+    destroyForm(f_Contragents);
     m_db.reset();
 }
 
 void TestContracts::init()
 {
     m_boxes = std::make_unique<RecordingMessages>();
-    docs::createForm(f_Contracts);
+    createForm(f_Contracts);
     f_Contracts->showForm();
 }
 
 void TestContracts::cleanup()
 {
-    docs::destroyForm(f_Contracts);
+    destroyForm(f_Contracts);
     m_boxes.reset();
 }
 
@@ -103,7 +102,7 @@ TDateTimePicker *TestContracts::picker(int n) const
 
 QStringList TestContracts::numbers() const
 {
-    QStringList out = docs::column(docs::gridRows(f_Contracts->DBGrid1), 0);
+    QStringList out = docs::column(gridRows(f_Contracts->DBGrid1), 0);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -124,7 +123,7 @@ void TestContracts::window()
     QCOMPARE(f->Label2->text(), QStringLiteral("Дата закінчення дії:"));
     QCOMPARE(f->butt_Contragents->text(), QStringLiteral("Контрагенти"));
     QCOMPARE(f->butt_Exit->text(), QStringLiteral("Вихід"));
-    QCOMPARE(docs::gridTitles(f->DBGrid1),
+    QCOMPARE(gridTitles(f->DBGrid1),
              (QStringList{"№ контр.", "Назва/Ім'я", "Поч. дії договору", "Кін. дії договору", "Додаткова інформація"}));
     // Start-date bounds in the group box; end-date bounds on the window over its right column.
     for (const char *name : {"Label1", "Label2", "cb_From1", "cb_To1", "DateTimePicker1", "DateTimePicker2"})
@@ -148,9 +147,7 @@ void TestContracts::window()
         QCOMPARE(picker(n)->text(), QStringLiteral("07.06.2008"));
     }
     QCOMPARE(f->Query1->DatabaseName(), QStringLiteral("zapasy"));
-    QCOMPARE(f->Query1->SQL().lines(),
-             (QStringList{"SELECT Contract.NContr, Contragent.Name, Contract.Data1, Contract.Data2, Contract.Info",
-                          "FROM Contragent, Contract", "WHERE Contract.ContrID=Contragent.ID"}));
+    QCOMPARE(f->Query1->SQL().lines(), statements::contractsStored);
     QVERIFY(!f->Query1->CanModify());
     QCOMPARE(numbers(), (QStringList{"Д-1/2007", "Д-2/2008", "Д-3/2008", "Д-4/2008", "Д-5"}));
     // All ten navigator buttons; only moving ones can act on the read-only list.
@@ -165,7 +162,7 @@ void TestContracts::window()
     const QStringList order = {"DBGrid1",         "cb_From1", "cb_To1",          "DateTimePicker1",
                                "DateTimePicker2", "cb_From2", "cb_To2",          "DateTimePicker3",
                                "DateTimePicker4", "DBNavigator1", "butt_Contragents", "butt_Exit"};
-    QCOMPARE(docs::tabCycle(f, order), order);
+    QCOMPARE(focusChain(f, order), order);
 }
 
 void TestContracts::check_data()
@@ -361,7 +358,7 @@ void TestContracts::engineErrorKeepsTicksAndDates()
     QCOMPARE(m_boxes->boxes.at(1).kind, QStringLiteral("error"));
     QVERIFY2(m_boxes->boxes.at(1).text.contains(QStringLiteral("Contract")), qPrintable(m_boxes->texts().join('\n')));
     QVERIFY(!f_Contracts->Query1->Active());
-    QVERIFY(docs::gridRows(f_Contracts->DBGrid1).isEmpty());
+    QVERIFY(gridRows(f_Contracts->DBGrid1).isEmpty());
     QVERIFY(f_Contracts->cb_From2->isChecked());
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(picker(n)->date(), QDate::currentDate());
@@ -390,7 +387,7 @@ void TestContracts::closeAndShowAgain()
 
 void TestContracts::contragentsButton()
 {
-    docs::createForm(f_Contragents);
+    createForm(f_Contragents);
     QTest::mouseClick(f_Contracts->butt_Contragents, Qt::LeftButton);
     QVERIFY(f_Contragents->isVisible());
     QVERIFY(f_Contracts->isVisible());

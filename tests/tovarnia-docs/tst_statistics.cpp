@@ -7,6 +7,7 @@
 #include "docshelpers.h"
 #include "localsql/query.h"
 #include "recordingmessages.h"
+#include "warehousestatements.h"
 
 #include "data/dbnavigator.h"
 
@@ -17,33 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString buyBase = QStringLiteral(
-    "SELECT I.ID, I.Data, K.Name,G.Name, C.QuantityInc, C.PricePurch, C.QuantityInc*C.PricePurch FROM  Income I, "
-    "IncomeComp C, Goods G, Contragent K WHERE I.ID=C.IncomeID AND C.GoodsID=G.ID AND I.ContrID=K.ID");
-const QString sellBase = QStringLiteral(
-    "SELECT R.ID, R.Data, K.Name,G.Name, C.Quantity, C.PriceRealiz, C.Quantity*C.PriceRealiz FROM  Realiz R, "
-    "RealizComp C, Goods G, Contragent K WHERE R.ID=C.RealizID AND C.GoodsID=G.ID AND R.ContrID=K.ID");
-
-const QStringList buyInitial = {
-    QStringLiteral("SELECT Income.ID, Income.Data, Contragent.Name,Goods.Name, "),
-    QStringLiteral("IncomeComp.QuantityInc,"),
-    QStringLiteral("IncomeComp.PricePurch, IncomeComp.QuantityInc*IncomeComp.PricePurch"),
-    QStringLiteral("FROM  Income, IncomeComp, Goods, Contragent"),
-    QStringLiteral("WHERE Income.ID=IncomeComp.IncomeID "),
-    QStringLiteral("AND IncomeComp.GoodsID=Goods.ID"),
-    QStringLiteral("AND Income.ContrID=Contragent.ID"),
-};
-const QStringList sellInitial = {
-    QStringLiteral("SELECT Realiz.ID, Realiz.Data, Contragent.Name, Goods.Name, "),
-    QStringLiteral("RealizComp.Quantity,"),
-    QStringLiteral("RealizComp.PriceRealiz, RealizComp.Quantity*RealizComp.PriceRealiz"),
-    QStringLiteral("FROM  Realiz, RealizComp, Goods, Contragent"),
-    QStringLiteral("WHERE Realiz.ID=RealizComp.RealizID "),
-    QStringLiteral("AND RealizComp.GoodsID=Goods.ID"),
-    QStringLiteral("AND Realiz.ContrID=Contragent.ID"),
-    QStringLiteral("ORDER BY Realiz.ID"),
-};
 
 // The dates of the cases as each locale's short-date format writes them.
 QString dateText(const QString &locale, const QDate &d)
@@ -134,11 +108,11 @@ void TestStatistics::cleanupTestCase()
 
 void TestStatistics::cleanup()
 {
-    docs::destroyForm(f_StatBuy);
-    docs::destroyForm(f_StatSell);
-    docs::destroyForm(f_Buy);
-    docs::destroyForm(f_Sell);
-    docs::destroyForm(f_dates);
+    destroyForm(f_StatBuy);
+    destroyForm(f_StatSell);
+    destroyForm(f_Buy);
+    destroyForm(f_Sell);
+    destroyForm(f_dates);
 }
 
 void TestStatistics::addWindows()
@@ -161,13 +135,13 @@ View TestStatistics::open(const QString &which, const QString &locale)
     app::FormatSettings::load(QLocale(locale));
     View v;
     if (which == QLatin1String("buy")) {
-        Tf_StatBuy *f = docs::createForm(f_StatBuy);
+        Tf_StatBuy *f = createForm(f_StatBuy);
         v = {f, f->DBGrid1, f->cb_From, f->cb_To, f->DateTimePicker1, f->DateTimePicker2, f->Query1,
-             QStringLiteral("I"), buyBase, buyInitial, QStringLiteral("Income")};
+             QStringLiteral("I"), statements::buyBase, statements::buyStored, QStringLiteral("Income")};
     } else {
-        Tf_StatSell *f = docs::createForm(f_StatSell);
+        Tf_StatSell *f = createForm(f_StatSell);
         v = {f, f->DBGrid1, f->cb_From, f->cb_To, f->DateTimePicker1, f->DateTimePicker2, f->Query1,
-             QStringLiteral("R"), sellBase, sellInitial, QStringLiteral("Realiz")};
+             QStringLiteral("R"), statements::sellBase, statements::sellStored, QStringLiteral("Realiz")};
     }
     v.form->showForm();
     return v;
@@ -180,7 +154,7 @@ void TestStatistics::click(QCheckBox *box)
 
 QStringList TestStatistics::ids(const View &v)
 {
-    QStringList out = docs::column(docs::gridRows(v.grid), 0);
+    QStringList out = docs::column(gridRows(v.grid), 0);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -230,7 +204,7 @@ void TestStatistics::window()
     }
     QCOMPARE(v.form->findChild<QPushButton *>(buttonName)->text(), buttonCaption);
     QCOMPARE(v.form->findChild<QPushButton *>(QStringLiteral("butt_Exit"))->text(), QStringLiteral("Вихід"));
-    QCOMPARE(docs::gridTitles(v.grid), titles);
+    QCOMPARE(gridTitles(v.grid), titles);
     QCOMPARE(v.query->DatabaseName(), QStringLiteral("zapasy"));
     QVERIFY(v.form->findChild<TDataSource *>(QStringLiteral("DataSource1")));
 
@@ -242,12 +216,12 @@ void TestStatistics::window()
     QCOMPARE(visible, 4);
 
     // The grid's handler is bound and does nothing.
-    const QList<QStringList> rows = docs::gridRows(v.grid);
+    const QList<QStringList> rows = gridRows(v.grid);
     if (which == QLatin1String("buy"))
         emit v.grid->cellClick(1);
     else
         emit v.grid->dblClick();
-    QCOMPARE(docs::gridRows(v.grid), rows);
+    QCOMPARE(gridRows(v.grid), rows);
 }
 
 void TestStatistics::initialLists_data()
@@ -263,7 +237,7 @@ void TestStatistics::initialLists()
     using docs::num;
     const auto d = [&](int m, int day) { return dateText(locale, QDate(2008, m, day)); };
     QCOMPARE(v.query->SQL().lines(), v.initial);
-    const QList<QStringList> rows = docs::gridRows(v.grid);
+    const QList<QStringList> rows = gridRows(v.grid);
     if (which == QLatin1String("buy")) {
         QCOMPARE(docs::sorted(rows), docs::sorted({
                                          {"1", d(6, 1), "ТОВ Дніпро", "Сік яблучний", "100", num(20.5), "2050"},
@@ -384,7 +358,7 @@ void TestStatistics::dateTakesEffectAtNextClick()
     View v = open(which, locale);
     click(v.from);   // from 7 June
     const QStringList lines = v.query->SQL().lines();
-    const QList<QStringList> rows = docs::gridRows(v.grid);
+    const QList<QStringList> rows = gridRows(v.grid);
     int runs = 0;
     connect(v.query, &TDataSet::dataSetChanged, this, [&] { ++runs; });
 
@@ -398,7 +372,7 @@ void TestStatistics::dateTakesEffectAtNextClick()
     v.upper->setDate(QDate(2008, 6, 1));
     QCOMPARE(runs, 0);
     QCOMPARE(v.query->SQL().lines(), lines);
-    QCOMPARE(docs::gridRows(v.grid), rows);
+    QCOMPARE(gridRows(v.grid), rows);
 
     // Unticking and ticking "з" again applies the new lower date; the
     // unticked upper date adds nothing.
@@ -455,7 +429,7 @@ void TestStatistics::engineErrorLeavesQueryClosed()
     QCOMPARE(boxes.count(QStringLiteral("error")), 1);
     QVERIFY2(boxes.boxes.first().text.contains(v.documents), qPrintable(boxes.texts().join('\n')));
     QVERIFY(!v.query->Active());
-    QVERIFY(docs::gridRows(v.grid).isEmpty());
+    QVERIFY(gridRows(v.grid).isEmpty());
     QVERIFY(v.from->isChecked());
     QCOMPARE(v.query->SQL().Count(), 2);
 
@@ -480,7 +454,7 @@ void TestStatistics::closeAndShowAgain()
     click(v.to);
     v.lower->setDate(QDate(2008, 6, 2));
     const QStringList lines = v.query->SQL().lines();
-    const QList<QStringList> rows = docs::gridRows(v.grid);
+    const QList<QStringList> rows = gridRows(v.grid);
     int runs = 0;
     connect(v.query, &TDataSet::dataSetChanged, this, [&] { ++runs; });
 
@@ -493,7 +467,7 @@ void TestStatistics::closeAndShowAgain()
     QCOMPARE(v.lower->date(), QDate(2008, 6, 2));
     QCOMPARE(v.upper->date(), QDate(2008, 6, 10));
     QCOMPARE(v.query->SQL().lines(), lines);
-    QCOMPARE(docs::gridRows(v.grid), rows);
+    QCOMPARE(gridRows(v.grid), rows);
     QCOMPARE(runs, 0);
 }
 
@@ -515,7 +489,7 @@ void TestStatistics::baseStatementColumnNames()
     QFETCH(QStringList, names);
     View v = open(which);
     QCOMPARE(v.query->FieldNames(), names);
-    const QList<QStringList> initialRows = docs::sorted(docs::gridRows(v.grid));
+    const QList<QStringList> initialRows = docs::sorted(gridRows(v.grid));
     click(v.from);
     click(v.from);
     QCOMPARE(v.query->SQL().lines(), QStringList{v.base});
@@ -523,14 +497,14 @@ void TestStatistics::baseStatementColumnNames()
     // Every grid column finds its field, and the rows are the same.
     for (int c = 0; c < v.grid->dataModel()->columnCount(); ++c)
         QVERIFY2(v.grid->dataModel()->columnField(c), qPrintable(names.value(c)));
-    QCOMPARE(docs::sorted(docs::gridRows(v.grid)), initialRows);
+    QCOMPARE(docs::sorted(gridRows(v.grid)), initialRows);
 }
 
 void TestStatistics::documentButtons()
 {
     app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
-    docs::createForm(f_Buy);
-    docs::createForm(f_Sell);
+    createForm(f_Buy);
+    createForm(f_Sell);
     View b = open(QStringLiteral("buy"));
     View s = open(QStringLiteral("sell"));
     QTest::mouseClick(f_StatBuy->butt_Buy, Qt::LeftButton);
@@ -546,7 +520,7 @@ void TestStatistics::documentButtons()
 void TestStatistics::datesDialog()
 {
     app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
-    Tf_dates *f = docs::createForm(f_dates);
+    Tf_dates *f = createForm(f_dates);
     QCOMPARE(f->objectName(), QStringLiteral("f_dates"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Оберіть діапазон дат"));
     QVERIFY(!f->isVisible());

@@ -174,25 +174,6 @@ void TestContragents::clickCell(int row, int column)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
 }
 
-// Each key goes to the widget that has the focus, as a keyboard sends it:
-// the first to the grid, which opens the cell editor, the rest to the editor.
-static void typeKeys(const QString &text)
-{
-    for (const QChar ch : text)
-        typeText(QApplication::focusWidget(), QString(ch));
-}
-
-// The text of the cell editor that has the focus.
-static QString editorText()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentText();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->text();
-    return QStringLiteral("<no editor>");
-}
-
 void TestContragents::afterCreation()
 {
     QCOMPARE(f_Contragents->objectName(), QStringLiteral("f_Contragents"));
@@ -504,8 +485,8 @@ void TestContragents::pickListCellTypedOver()
     QVERIFY(row >= 0);
     QVERIFY(stored(field, "Мельник Олена") != typed);
     clickCell(row, column);
-    typeKeys(typed);
-    QCOMPARE(editorText(), typed);
+    typeText(typed);
+    QCOMPARE(focusedEditorText(), typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     QCOMPARE(f_Contragents->Query1->State(), TDataSetState::Browse);
@@ -528,8 +509,8 @@ void TestContragents::keysRightAfterClickOnCurrentCell()
     clickCell(row, 4);
     QCOMPARE(grid->currentIndex(), grid->model()->index(row, 4));
     clickCell(row, 4);   // now the current cell
-    typeKeys("056-999-88-77");
-    QCOMPARE(editorText(), QStringLiteral("056-999-88-77"));
+    typeText("056-999-88-77");
+    QCOMPARE(focusedEditorText(), QStringLiteral("056-999-88-77"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     QCOMPARE(stored("Phone", "ТОВ \"Дніпро-Постач\""), QStringLiteral("056-999-88-77"));
@@ -559,8 +540,8 @@ void TestContragents::editorTakesAtMostColumnWidth()
     const int row = rowOf("Дилер Схід");
     QVERIFY(row >= 0);
     clickCell(row, column);
-    typeKeys(typed);
-    QCOMPARE(editorText(), kept);
+    typeText(typed);
+    QCOMPARE(focusedEditorText(), kept);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     QCOMPARE(stored(field, "Дилер Схід"), kept);

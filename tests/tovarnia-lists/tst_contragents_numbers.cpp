@@ -4,8 +4,6 @@
 #include "recordingmessages.h"
 #include "warehousefixture.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
@@ -25,22 +23,6 @@ const char *integerVariant =
 
 constexpr int phoneColumn = 4;
 constexpr int innColumn = 6;
-
-void typeKeys(const QString &text)
-{
-    for (const QChar ch : text)
-        typeText(QApplication::focusWidget(), QString(ch));
-}
-
-QString editorText()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentText();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->text();
-    return QStringLiteral("<no editor>");
-}
 
 } // namespace
 
@@ -150,12 +132,12 @@ void TestContragentNumbers::integerColumnTakes64Bits()
     const int row = rowOf(name);
     QVERIFY(row >= 0);
     clickCell(row, innColumn);
-    typeKeys(typed);
+    typeText(typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(m_boxes->texts(), error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(storedRow(name).mid(1), stored);
     if (!error.isEmpty()) {
-        QCOMPARE(editorText(), typed);
+        QCOMPARE(focusedEditorText(), typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     QCOMPARE(f_Contragents->Query1->State(), TDataSetState::Browse);
@@ -192,12 +174,12 @@ void TestContragentNumbers::refusedTextWritesNothing()
     const int row = rowOf(name);
     QVERIFY(row >= 0);
     clickCell(row, phoneColumn);
-    typeKeys("050-000-00-00");
+    typeText("050-000-00-00");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // Bank
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // INN
     QCOMPARE(grid->currentIndex(), grid->model()->index(row, innColumn));
-    typeKeys("xyz");
-    QCOMPARE(editorText(), QStringLiteral("xyz"));
+    typeText("xyz");
+    QCOMPARE(focusedEditorText(), QStringLiteral("xyz"));
 
     if (leave == "Enter")
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -218,7 +200,7 @@ void TestContragentNumbers::refusedTextWritesNothing()
         QTest::mouseClick(nav->button(TDBNavigator::nbNext), Qt::LeftButton);
 
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("error: 'xyz' is not a valid integer value.")});
-    QCOMPARE(editorText(), QStringLiteral("xyz"));
+    QCOMPARE(focusedEditorText(), QStringLiteral("xyz"));
     QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(grid->currentIndex(), grid->model()->index(row, innColumn));
     QCOMPARE(q->State(), TDataSetState::Edit);

@@ -5,6 +5,7 @@
 
 #include "listhelpers.h"
 #include "recordingmessages.h"
+#include "warehousestatements.h"
 #include "warehousefixture.h"
 
 #include <QAbstractItemView>
@@ -17,13 +18,7 @@
 #include <QtTest>
 
 namespace {
-const QString goodsBase = QStringLiteral(
-    "SELECT T.ID, G.TypeName, T.Name, T.Unit, T.PricePurch, T.PriceRealiz FROM Goods T, GoodGroups G WHERE T.GroupID = G.ID");
-const QString storeBase = QStringLiteral(
-    "SELECT  T.ID, G.TypeName, T.Name, (Q.QuantityInc-Q.QuantityRealiz), T.Unit, T.PricePurch, T.PriceRealiz FROM "
-    "Goods T, GoodGroups G, IncomeComp Q WHERE T.GroupID = G.ID AND Q.GoodsID = T.ID AND (Q.QuantityInc-Q.QuantityRealiz) > 0");
-const QString groupCondition = QStringLiteral(" AND G.TypeName = :ChooseGroup");
-const QString nameCondition = QStringLiteral(" AND lower(T.Name) LIKE lower(:ChooseName)");
+using namespace statements;
 
 QStringList sorted(QStringList list)
 {
@@ -47,10 +42,8 @@ private slots:
     void unfilteredAfterCreation();
     void groupComboFilledOnce();
     void tabOrder();
-    void goodsFilter_data();
-    void goodsFilter();
-    void storeFilter_data();
-    void storeFilter();
+    void filter_data();
+    void filter();
     void stockRowsPerReceiptLine();
     void pickedGroupIsTheParameter();
     void typedGroupRunsNothing();
@@ -170,15 +163,9 @@ void TestGoodsLists::unfilteredAfterCreation()
     QVERIFY(!f_Goods->isVisible() && !f_Store->isVisible() && !f_Groups->isVisible());
 
     // Stored statements, as the definitions hold them.
-    QCOMPARE(f_Goods->Query1->SQL().lines(),
-             QStringList({"SELECT T.ID, G.TypeName, T.Name, T.Unit, T.PricePurch, T.PriceRealiz ",
-                          "FROM Goods T, GoodGroups G  ", "WHERE  T.GroupID=G.ID"}));
-    QCOMPARE(f_Store->Query1->SQL().lines(),
-             QStringList({"SELECT  T.ID, G.TypeName,",
-                          " T.Name, (Q.QuantityInc-Q.QuantityRealiz), T.Unit, T.PricePurch, T.PriceRealiz ",
-                          "FROM Goods T, GoodGroups G, IncomeComp Q ",
-                          "WHERE T.GroupID = G.ID AND Q.GoodsID = T.ID AND (Q.QuantityInc-Q.QuantityRealiz) > 0"}));
-    QCOMPARE(f_Groups->Query1->SQL().lines(), QStringList({"SELECT TypeName FROM GoodGroups"}));
+    QCOMPARE(f_Goods->Query1->SQL().lines(), goodsStored);
+    QCOMPARE(f_Store->Query1->SQL().lines(), storeStored);
+    QCOMPARE(f_Groups->Query1->SQL().lines(), QStringList({goodsGroups}));
     for (TQuery *q : {f_Goods->Query1, f_Store->Query1, f_Groups->Query1}) {
         QCOMPARE(q->DatabaseName(), QStringLiteral("zapasy"));
         QVERIFY(q->Active());
@@ -187,7 +174,7 @@ void TestGoodsLists::unfilteredAfterCreation()
         QVERIFY(q->ParamCheck());
         QCOMPARE(q->RecNo(), 0);
     }
-    QCOMPARE(f_Goods->Query2->SQL().lines(), QStringList({"SELECT DISTINCT GoodGroups.TypeName FROM GoodGroups"}));
+    QCOMPARE(f_Goods->Query2->SQL().lines(), QStringList({groupNames}));
 
     // Every goods item with a group; 106 has none.
     QCOMPARE(sorted(ids(f_Goods)),
@@ -240,48 +227,69 @@ void TestGoodsLists::tabOrder()
     QCOMPARE(focusChain(f_Groups, groups), groups);
 }
 
-void TestGoodsLists::goodsFilter_data()
+void TestGoodsLists::filter_data()
 {
+    QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("group");
     QTest::addColumn<QString>("groupText");
     QTest::addColumn<bool>("name");
     QTest::addColumn<QString>("nameText");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList all = {"101", "102", "103", "104", "105", "107", "108", "109", "110", "111"};
-    QTest::newRow("none") << false << "Напої" << false << "сік" << all;
-    QTest::newRow("group, same name in two groups") << true << "Напої" << false << "" << QStringList({"101", "102", "107"});
-    QTest::newRow("group, empty text") << true << "" << false << "" << QStringList();
-    QTest::newRow("group, unknown") << true << "Овочі" << false << "" << QStringList();
-    QTest::newRow("name, empty edit is %%") << false << "" << true << "" << all;
-    QTest::newRow("name, Cyrillic case folded") << false << "" << true << "сІК" << QStringList({"101"});
-    QTest::newRow("name, upper-case stored") << false << "" << true << "рис" << QStringList({"108"});
-    QTest::newRow("name, % typed is a wildcard") << false << "" << true << "к%й" << QStringList({"101", "108"});
-    QTest::newRow("name, _ typed is a wildcard") << false << "" << true << "ц_к" << QStringList({"103"});
-    QTest::newRow("name, double quotes are text") << false << "" << true << "\"арабіка\"" << QStringList({"107"});
-    QTest::newRow("name, single quotes are text") << false << "" << true << "'Липовий'" << QStringList({"111"});
-    QTest::newRow("name, no match") << false << "" << true << "хліб" << QStringList();
-    QTest::newRow("both") << true << "Бакалія" << true << "о" << QStringList({"103", "104", "109", "111"});
-    QTest::newRow("both, group keeps its value") << true << "Напої" << true << "%" << QStringList({"101", "102", "107"});
+    const QStringList goods = {"101", "102", "103", "104", "105", "107", "108", "109", "110", "111"};
+    QTest::newRow("goods: none") << "goods" << false << "Напої" << false << "сік" << goods;
+    QTest::newRow("goods: group, same name in two groups") << "goods" << true << "Напої" << false << ""
+                                                           << QStringList({"101", "102", "107"});
+    QTest::newRow("goods: group, empty text") << "goods" << true << "" << false << "" << QStringList();
+    QTest::newRow("goods: group, unknown") << "goods" << true << "Овочі" << false << "" << QStringList();
+    QTest::newRow("goods: name, empty edit is %%") << "goods" << false << "" << true << "" << goods;
+    QTest::newRow("goods: name, Cyrillic case folded") << "goods" << false << "" << true << "сІК" << QStringList({"101"});
+    QTest::newRow("goods: name, upper-case stored") << "goods" << false << "" << true << "рис" << QStringList({"108"});
+    QTest::newRow("goods: name, % typed is a wildcard") << "goods" << false << "" << true << "к%й"
+                                                        << QStringList({"101", "108"});
+    QTest::newRow("goods: name, _ typed is a wildcard") << "goods" << false << "" << true << "ц_к" << QStringList({"103"});
+    QTest::newRow("goods: name, double quotes are text") << "goods" << false << "" << true << "\"арабіка\""
+                                                         << QStringList({"107"});
+    QTest::newRow("goods: name, single quotes are text") << "goods" << false << "" << true << "'Липовий'"
+                                                         << QStringList({"111"});
+    QTest::newRow("goods: name, no match") << "goods" << false << "" << true << "хліб" << QStringList();
+    QTest::newRow("goods: both") << "goods" << true << "Бакалія" << true << "о" << QStringList({"103", "104", "109", "111"});
+    QTest::newRow("goods: both, group keeps its value") << "goods" << true << "Напої" << true << "%"
+                                                        << QStringList({"101", "102", "107"});
+
+    const QStringList stock = {"101", "102", "104", "107", "109", "109", "109"};
+    QTest::newRow("stock: none") << "store" << false << "" << false << "" << stock;
+    QTest::newRow("stock: group") << "store" << true << "Бакалія" << false << "" << QStringList({"104", "109", "109", "109"});
+    QTest::newRow("stock: group, same name in two groups") << "store" << true << "Напої" << false << ""
+                                                           << QStringList({"101", "102", "107"});
+    QTest::newRow("stock: group, empty text") << "store" << true << "" << false << "" << QStringList();
+    QTest::newRow("stock: name, empty edit") << "store" << false << "" << true << "" << stock;
+    QTest::newRow("stock: name") << "store" << false << "" << true << "ОЛІ" << QStringList({"109", "109", "109"});
+    QTest::newRow("stock: name, quotes") << "store" << false << "" << true << "\"Арабіка\" 100%" << QStringList({"107"});
+    QTest::newRow("stock: both") << "store" << true << "Напої" << true << "вода" << QStringList({"102"});
+    QTest::newRow("stock: sold out item") << "store" << false << "" << true << "порошок" << QStringList();
 }
 
-void TestGoodsLists::goodsFilter()
+// The statement, its parameters in order and the rows, in both windows.
+void TestGoodsLists::filter()
 {
+    QFETCH(QString, window);
     QFETCH(bool, group);
     QFETCH(QString, groupText);
     QFETCH(bool, name);
     QFETCH(QString, nameText);
     QFETCH(QStringList, expected);
 
-    setFilter(f_Goods, group, groupText, name, nameText);
+    TForm *form = window == QLatin1String("goods") ? static_cast<TForm *>(f_Goods) : static_cast<TForm *>(f_Store);
+    setFilter(form, group, groupText, name, nameText);
     QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
 
-    QStringList lines = {goodsBase};
+    QStringList lines = {window == QLatin1String("goods") ? goodsBase : storeBase};
     if (group)
         lines << groupCondition;
     if (name)
         lines << nameCondition;
-    TQuery *q = f_Goods->Query1;
+    TQuery *q = query(form);
     QCOMPARE(q->SQL().lines(), lines);
     QCOMPARE(q->Params().Count(), int(group) + int(name));
     if (group) {
@@ -294,53 +302,7 @@ void TestGoodsLists::goodsFilter()
     }
     QVERIFY(q->Active());
     QCOMPARE(q->RecNo(), expected.isEmpty() ? -1 : 0);
-    QCOMPARE(sorted(ids(f_Goods)), expected);
-}
-
-void TestGoodsLists::storeFilter_data()
-{
-    QTest::addColumn<bool>("group");
-    QTest::addColumn<QString>("groupText");
-    QTest::addColumn<bool>("name");
-    QTest::addColumn<QString>("nameText");
-    QTest::addColumn<QStringList>("expected");
-
-    const QStringList all = {"101", "102", "104", "107", "109", "109", "109"};
-    QTest::newRow("none") << false << "" << false << "" << all;
-    QTest::newRow("group") << true << "Бакалія" << false << "" << QStringList({"104", "109", "109", "109"});
-    QTest::newRow("group, same name in two groups") << true << "Напої" << false << "" << QStringList({"101", "102", "107"});
-    QTest::newRow("group, empty text") << true << "" << false << "" << QStringList();
-    QTest::newRow("name, empty edit") << false << "" << true << "" << all;
-    QTest::newRow("name") << false << "" << true << "ОЛІ" << QStringList({"109", "109", "109"});
-    QTest::newRow("name, quotes") << false << "" << true << "\"Арабіка\" 100%" << QStringList({"107"});
-    QTest::newRow("both") << true << "Напої" << true << "вода" << QStringList({"102"});
-    QTest::newRow("sold out item") << false << "" << true << "порошок" << QStringList();
-}
-
-void TestGoodsLists::storeFilter()
-{
-    QFETCH(bool, group);
-    QFETCH(QString, groupText);
-    QFETCH(bool, name);
-    QFETCH(QString, nameText);
-    QFETCH(QStringList, expected);
-
-    setFilter(f_Store, group, groupText, name, nameText);
-    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
-
-    QStringList lines = {storeBase};
-    if (group)
-        lines << groupCondition;
-    if (name)
-        lines << nameCondition;
-    TQuery *q = f_Store->Query1;
-    QCOMPARE(q->SQL().lines(), lines);
-    QCOMPARE(q->Params().Count(), int(group) + int(name));
-    if (group)
-        QCOMPARE(q->ParamByName("ChooseGroup")->AsString(), groupText);
-    if (name)
-        QCOMPARE(q->ParamByName("ChooseName")->AsString(), "%" + nameText + "%");
-    QCOMPARE(sorted(ids(f_Store)), expected);
+    QCOMPARE(sorted(ids(form)), expected);
 }
 
 void TestGoodsLists::stockRowsPerReceiptLine()

@@ -5,7 +5,6 @@
 #include "recordingmessages.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -20,6 +19,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void window();
+    void resizing_data();
+    void resizing();
     void buttons_data();
     void buttons();
     void menu_data();
@@ -57,6 +58,41 @@ void TestMainWindow::window()
     QCOMPARE(MainForm->pos(), QPoint(515, 248));
     QCOMPARE(m_app->mainForm(), MainForm);
     QVERIFY(!f_About->isVisible());
+}
+
+void TestMainWindow::resizing_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smaller than designed") << QSize(260, 120);
+    QTest::newRow("narrower only") << QSize(150, 300);
+    QTest::newRow("larger") << QSize(900, 600);
+}
+
+// A sizeable window: it takes a size smaller or larger than designed, and its
+// controls keep their places and sizes.
+void TestMainWindow::resizing()
+{
+    QFETCH(QSize, size);
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    const QSize designed = MainForm->size();
+    const auto places = [] {
+        QStringList out;
+        for (const char *name : {"butt_Store", "butt_Buy", "butt_Sell", "butt_StatisticsBuy", "butt_StatisticsSell",
+                                 "butt_Exit", "Image1", "Label1", "Label2"}) {
+            const QRect r = MainForm->findChild<QWidget *>(QLatin1String(name))->geometry();
+            out << QStringLiteral("%1 %2,%3 %4x%5").arg(QLatin1String(name)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
+        return out;
+    };
+    const QStringList before = places();
+    QVERIFY(MainForm->minimumWidth() <= size.width() && MainForm->minimumHeight() <= size.height());
+    QVERIFY(MainForm->maximumWidth() >= size.width() && MainForm->maximumHeight() >= size.height());
+    MainForm->resize(size);
+    QTRY_COMPARE(MainForm->size(), size);
+    QCOMPARE(places(), before);
+    QCOMPARE(MainForm->findChild<QWidget *>(QStringLiteral("MainMenu1"))->width(), size.width());
+    MainForm->resize(designed);
+    QTRY_COMPARE(MainForm->size(), designed);
 }
 
 void TestMainWindow::buttons_data()
