@@ -1,6 +1,6 @@
 #include "LoanSettings.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include "app/application.h"
 #include "app/bind.h"
-#include "data/datasource.h"
-#include "data/dbgrid.h"
+#include "dbctrls/datasource.h"
+#include "dbctrls/dbgrid.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 

@@ -4,8 +4,8 @@
 #include "Unit1.h"
 
 #include "app/bind.h"
-#include "app/convert.h"
-#include "data/datasource.h"
+#include "core/convert.h"
+#include "dbctrls/datasource.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "app/form.h"
 
 #include "ui_Unit2.h"

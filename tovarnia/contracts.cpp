@@ -1,6 +1,6 @@
 #include "contracts.h"
 
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "app/messages.h"
 #include "contragents.h"
 #include "formsteps.h"

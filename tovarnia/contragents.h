@@ -2,7 +2,7 @@
 
 #include "app/controls.h"
 #include "app/form.h"
-#include "data/datasource.h"
+#include "dbctrls/datasource.h"
 #include "localsql/query.h"
 #include "ui_contragents.h"
 

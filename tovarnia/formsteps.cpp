@@ -1,6 +1,6 @@
 #include "formsteps.h"
 
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 
 #include <QSignalBlocker>
 

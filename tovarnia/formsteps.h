@@ -7,10 +7,10 @@
 #include "app/bind.h"
 #include "app/controls.h"
 #include "app/form.h"
-#include "data/datasource.h"
-#include "data/dbedit.h"
-#include "data/dbgrid.h"
-#include "data/dbnavigator.h"
+#include "dbctrls/datasource.h"
+#include "dbctrls/dbedit.h"
+#include "dbctrls/dbgrid.h"
+#include "dbctrls/dbnavigator.h"
 #include "localsql/query.h"
 
 #include <QCheckBox>

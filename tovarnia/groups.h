@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/form.h"
-#include "data/datasource.h"
+#include "dbctrls/datasource.h"
 #include "localsql/query.h"
 #include "ui_groups.h"
 

@@ -5,7 +5,7 @@
 // million-row join with 30 rows read against an empty result.
 // Without --db a database with 100,000 goods and 1,000,000 receipt lines is
 // made in a temporary folder (kept with --db PATH when PATH does not exist).
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "demodata.h"
 #include "localsql/aliases.h"
 #include "localsql/connection.h"

@@ -8,10 +8,10 @@
 #include "Unit2.h"
 
 #include "app/application.h"
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "bank.h"
-#include "data/datasource.h"
-#include "data/dbgrid.h"
+#include "dbctrls/datasource.h"
+#include "dbctrls/dbgrid.h"
 #include "ibx/ibquery.h"
 #include "rawclient.h"
 

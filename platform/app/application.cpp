@@ -1,7 +1,7 @@
 #include "app/application.h"
 
-#include "app/exceptions.h"
-#include "app/formatsettings.h"
+#include "core/exceptions.h"
+#include "core/formatsettings.h"
 #include "app/messages.h"
 
 namespace {

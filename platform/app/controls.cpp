@@ -1,6 +1,6 @@
 #include "app/controls.h"
 
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

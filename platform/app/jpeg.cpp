@@ -1,6 +1,6 @@
 #include "app/jpeg.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "app/messages.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QApplication>
 #include <QFileInfo>

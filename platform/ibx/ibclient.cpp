@@ -1,6 +1,6 @@
 #include "ibx/ibclient.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <ibase.h>
 

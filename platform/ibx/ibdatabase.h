@@ -7,7 +7,7 @@
 #include <QVector>
 #include <memory>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 class TIBTransaction;
 class TIBQuery;

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <memory>
 
-#include "data/dataset.h"
-#include "data/params.h"
-#include "data/strings.h"
+#include "dataset/dataset.h"
+#include "dataset/params.h"
+#include "dataset/strings.h"
 #include "ibx/ibdatabase.h"
 
 namespace ibx {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 // An error of the local SQL engine: undefined alias, missing database file,
 // table or column, a statement it refuses, or SQLite's own message.

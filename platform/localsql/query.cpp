@@ -2,7 +2,7 @@
 
 #include "localsql/connection.h"
 #include "localsql/translator.h"
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 
 #include <QDate>
 #include <QHashFunctions>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/dataset.h"
-#include "data/params.h"
-#include "data/strings.h"
+#include "dataset/dataset.h"
+#include "dataset/params.h"
+#include "dataset/strings.h"
 #include "localsql/engineerror.h"
 
 #include <vector>

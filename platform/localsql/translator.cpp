@@ -4,7 +4,7 @@
 #include "localsql/engineerror.h"
 
 #include "localsql/sqlparser.h"
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/dataset.h"
+#include "dataset/dataset.h"
 
 #include <QByteArray>
 #include <QString>

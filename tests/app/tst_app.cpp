@@ -1,9 +1,9 @@
 #include "app/application.h"
 #include "app/bind.h"
 #include "app/controls.h"
-#include "app/convert.h"
-#include "app/exceptions.h"
-#include "app/formatsettings.h"
+#include "core/convert.h"
+#include "core/exceptions.h"
+#include "core/formatsettings.h"
 #include "app/jpeg.h"
 #include "recordingmessages.h"
 

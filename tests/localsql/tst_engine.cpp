@@ -1,6 +1,6 @@
 // The query dataset on an alias: parameters, date texts under two locales,
 // case folding, lazy reading, live results and the engine's errors.
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "localsql/aliases.h"
 #include "localsql/query.h"
 #include "warehousefixture.h"

@@ -1,7 +1,7 @@
 // Every statement of the warehouse windows, built the way the windows build
 // them (lines added, conditions appended to the text, parameters bound by
 // name), run on a small database: result-column names and rows.
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "localsql/query.h"
 #include "warehousefixture.h"
 

@@ -1,6 +1,6 @@
 // The warehouse database tools: schema and demo data, make_warehouse and
 // scripts/demo-tovarnia.
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "demodata.h"
 #include "localsql/aliases.h"
 #include "localsql/query.h"

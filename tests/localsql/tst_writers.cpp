@@ -2,7 +2,7 @@
 // another process (the sqlite3 shell) writes without waiting, every result
 // keeps the tables as they were when its statement ran, live posts change
 // exactly their row, and writers wait a short while for one another.
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "localsql/query.h"
 #include "warehousefixture.h"
 

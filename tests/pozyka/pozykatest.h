@@ -8,9 +8,9 @@
 
 #include "app/application.h"
 #include "app/controls.h"
+#include "formtest.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QtTest>
 #include <memory>
@@ -63,37 +63,8 @@ inline void typeInto(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    // One key press per character, carrying its text (Cyrillic included).
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
-    }
+    typeText(edit, text);
     QCOMPARE(edit->text(), text);
-}
-
-// The named controls that Tab reaches from first to last, each once; the
-// items of a radio group count as the group.
-inline QStringList tabChain(QWidget *first, const QString &last)
-{
-    QStringList seen;
-    QWidget *w = first;
-    for (int guard = 0; guard < 200; ++guard, w = w->nextInFocusChain()) {
-        if (!(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        QWidget *named = w;
-        while (named && named->objectName().isEmpty())
-            named = named->parentWidget();
-        if (auto *group = qobject_cast<TRadioGroup *>(named->parentWidget()))
-            named = group;
-        const QString name = named->objectName();
-        if (seen.isEmpty() || seen.last() != name)
-            seen << name;
-        if (name == last)
-            break;
-    }
-    return seen;
 }
 
 inline void click(QWidget *widget)

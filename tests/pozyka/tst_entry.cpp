@@ -3,8 +3,8 @@
 #include "pozykatest.h"
 #include "recordingmessages.h"
 
-#include "app/formatsettings.h"
-#include "data/datasource.h"
+#include "core/formatsettings.h"
+#include "dbctrls/datasource.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
@@ -233,7 +233,7 @@ void TestEntry::tabOrder()
     const QStringList expected = {"Edit1", "Edit2", "Edit3", "Edit4", "ComboBox1", "ComboBox2", "Edit5", "Edit7",
                                   "Edit6", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14",
                                   "ComboBox3", "RadioGroup1", "Button1", "Button2", "Edit15", "Edit16", "Button3"};
-    QCOMPARE(tabChain(Form2->Edit1, QStringLiteral("Button3")), expected);
+    QCOMPARE(focusChain(Form2, expected), expected);
 }
 
 void TestEntry::radioGroup_data()
@@ -667,12 +667,9 @@ void TestEntry::guarantorForm()
     QVERIFY(!g->IBDatabase1->Connected());
 
     // Tab reaches the visible fields in this order.
-    QStringList visibleChain;
-    for (const QString &name : tabChain(g->Edit2, QStringLiteral("Button3")))
-        if (g->findChild<QWidget *>(name)->isVisibleTo(g))
-            visibleChain << name;
-    QCOMPARE(visibleChain, (QStringList{"Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13",
-                                        "Edit14", "Button3"}));
+    const QStringList visibleChain = {"Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13",
+                                      "Edit14", "Button3"};
+    QCOMPARE(focusChain(g, visibleChain), visibleChain);
 
     Guarantor who = guarantor(QStringLiteral("Поручко"));
     fill(g, who);

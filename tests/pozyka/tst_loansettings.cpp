@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "LoanSettings.h"
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QTemporaryDir>
 

@@ -2,8 +2,8 @@
 #include "pozykatest.h"
 #include "recordingmessages.h"
 
-#include "data/datasource.h"
-#include "data/dbgrid.h"
+#include "dbctrls/datasource.h"
+#include "dbctrls/dbgrid.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
@@ -534,7 +534,8 @@ void TestMain::rateWindow()
     QCOMPARE(f->children().indexOf(f->Image2), 0);
     QVERIFY(!f->Image1->pixmap().isNull());
     QVERIFY(f->Image1->x() < f->Label1->x());
-    QCOMPARE(tabChain(f->Edit1, QStringLiteral("Button1")), (QStringList{"Edit1", "Edit2", "Edit3", "Button1"}));
+    const QStringList tabs = {"Edit1", "Edit2", "Edit3", "Button1"};
+    QCOMPARE(focusChain(f, tabs), tabs);
 
     typeInto(f->Edit1, QStringLiteral("41,5"));
     click(f->Button1);   // no action

@@ -1,6 +1,6 @@
 #include "Unit2.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QtTest>
 #include <cfenv>

@@ -4,7 +4,7 @@
 // and does to their controls: grid texts and titles, typing, the Tab order.
 
 #include "app/form.h"
-#include "data/datasource.h"
+#include "dbctrls/datasource.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // warehouse with documents on several dates, and columns and numbers as the
 // grids show them.
 
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 #include "formtest.h"
 #include "warehousefixture.h"
 

@@ -7,8 +7,8 @@
 #include "localsql/query.h"
 #include "recordingmessages.h"
 
-#include "data/dbedit.h"
-#include "data/dbnavigator.h"
+#include "dbctrls/dbedit.h"
+#include "dbctrls/dbnavigator.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

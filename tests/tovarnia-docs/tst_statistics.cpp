@@ -9,7 +9,7 @@
 #include "recordingmessages.h"
 #include "warehousestatements.h"
 
-#include "data/dbnavigator.h"
+#include "dbctrls/dbnavigator.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "bank.h"
 
 #include "LoanSettings.h"
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

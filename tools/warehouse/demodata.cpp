@@ -1,6 +1,6 @@
 #include "demodata.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "schema.h"
 
 #include <QDate>

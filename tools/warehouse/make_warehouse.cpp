@@ -1,7 +1,7 @@
 // make_warehouse --db PATH [--aliases FILE] [--alias NAME] [--goods N] [--receipt-lines N]
 //                [--sale-lines N] [--large] [--no-alias]
 // Creates the warehouse database with demo data and registers its alias.
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "demodata.h"
 #include "localsql/aliases.h"
 

@@ -1,6 +1,6 @@
 #include "schema.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 #include <sqlite3.h>
 

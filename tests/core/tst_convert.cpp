@@ -1,6 +1,6 @@
-#include "app/convert.h"
-#include "app/exceptions.h"
-#include "app/formatsettings.h"
+#include "core/convert.h"
+#include "core/exceptions.h"
+#include "core/formatsettings.h"
 
 #include <QtTest>
 #include <cmath>

@@ -38,7 +38,7 @@
 #include <QPointer>
 #include <QTableView>
 
-#include "data/datasource.h"
+#include "dbctrls/datasetmodel.h"
 
 class TDBGrid;
 

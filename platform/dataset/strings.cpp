@@ -1,4 +1,4 @@
-#include "data/strings.h"
+#include "dataset/strings.h"
 
 QString TStrings::Text() const
 {

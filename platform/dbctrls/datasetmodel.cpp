@@ -1,57 +1,6 @@
-#include "data/datasource.h"
+#include "dbctrls/datasetmodel.h"
 
 #include <QScopedValueRollback>
-
-// ---------------------------------------------------------------- TDataSource
-
-TDataSource::TDataSource(QObject *owner) : QObject(owner) {}
-
-void TDataSource::SetDataSet(TDataSet *dataSet)
-{
-    if (m_dataSet == dataSet)
-        return;
-    for (const auto &c : m_links)
-        disconnect(c);
-    m_links.clear();
-    m_dataSet = dataSet;
-    if (dataSet) {
-        m_links << connect(dataSet, &TDataSet::dataSetChanged, this, &TDataSource::dataSetChanged)
-                << connect(dataSet, &TDataSet::stateChanged, this, &TDataSource::stateChanged)
-                << connect(dataSet, &TDataSet::rowsAppended, this, &TDataSource::rowsAppended)
-                << connect(dataSet, &TDataSet::rowChanged, this, &TDataSource::rowChanged)
-                << connect(dataSet, &TDataSet::rowInserted, this, &TDataSource::rowInserted)
-                << connect(dataSet, &TDataSet::rowRemoved, this, &TDataSource::rowRemoved)
-                << connect(dataSet, &TDataSet::currentChanged, this, &TDataSource::currentChanged)
-                << connect(dataSet, &TDataSet::updateRecord, this, &TDataSource::updateRecord)
-                << connect(dataSet, &QObject::destroyed, this, [this] {
-                       m_links.clear();
-                       emit dataSetChanged();
-                       emit stateChanged();
-                   });
-    }
-    emit dataSetChanged();
-    emit stateChanged();
-    emit currentChanged(dataSet ? dataSet->RecNo() : -1);
-}
-
-TDataSetState TDataSource::State() const
-{
-    return m_dataSet ? m_dataSet->State() : TDataSetState::Inactive;
-}
-
-static bool editing(TDataSetState s)
-{
-    return s == TDataSetState::Edit || s == TDataSetState::Insert;
-}
-
-bool TDataSource::Edit()
-{
-    if (!m_dataSet)
-        return false;
-    if (m_autoEdit && m_dataSet->State() == TDataSetState::Browse)
-        m_dataSet->Edit();
-    return editing(m_dataSet->State());
-}
 
 // ---------------------------------------------------------------- TDataSetModel
 
@@ -162,7 +111,7 @@ bool TDataSetModel::canEdit() const
     TDataSet *ds = dataSet();
     if (m_readOnly || !ds || !ds->Active() || !ds->CanModify())
         return false;
-    return m_source->AutoEdit() || editing(ds->State());
+    return m_source->AutoEdit() || ds->editing();
 }
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const
@@ -250,7 +199,7 @@ bool TDataSetModel::setCellText(const QModelIndex &index, const QString &text)
         return false;
     TDataSet *ds = dataSet();
     const bool sameText = index.row() < m_dataRows && ds->rowText(index.row(), field->Index()) == text;
-    if (sameText && !editing(ds->State()))
+    if (sameText && !ds->editing())
         return true;   // nothing typed: no edit state for an unchanged cell
     if (!m_source->Edit() || ds->RecNo() != index.row())
         return false;

@@ -1,4 +1,4 @@
-#include "app/formatsettings.h"
+#include "core/formatsettings.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "data/rowstore.h"
+#include "dataset/rowstore.h"
 
 void RowStore::reset(int width)
 {

@@ -1,6 +1,6 @@
-#include "data/params.h"
+#include "dataset/params.h"
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 static bool isNameChar(QChar c)
 {

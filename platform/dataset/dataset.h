@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/rowstore.h"
+#include "dataset/rowstore.h"
 
 class TDataSet;
 
@@ -77,6 +77,7 @@ public:
     void Close();      // discards the result and any unposted row
     void Refresh();    // runs the statement again; the first row becomes current
     TDataSetState State() const { return m_state; }
+    bool editing() const { return m_state == TDataSetState::Edit || m_state == TDataSetState::Insert; }
 
     // --- cursor
     bool Eof() const { return m_eof; }
@@ -178,3 +179,9 @@ private:
     bool m_modified = false;
     std::exception_ptr m_refusal;   // set by a control during updateRecord
 };
+
+// True for a dataset in edit or insert state; false for none.
+inline bool isEditing(const TDataSet *ds)
+{
+    return ds && ds->editing();
+}

@@ -1,4 +1,4 @@
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 Exception::Exception(QString message)
     : m_message(std::move(message)), m_utf8(m_message.toUtf8())

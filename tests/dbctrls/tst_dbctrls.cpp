@@ -1,8 +1,8 @@
 #include "app/bind.h"
-#include "app/exceptions.h"
-#include "data/dbedit.h"
-#include "data/dbgrid.h"
-#include "data/dbnavigator.h"
+#include "core/exceptions.h"
+#include "dbctrls/dbedit.h"
+#include "dbctrls/dbgrid.h"
+#include "dbctrls/dbnavigator.h"
 #include "formtest.h"
 #include "recordingmessages.h"
 

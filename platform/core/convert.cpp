@@ -1,7 +1,7 @@
-#include "app/convert.h"
+#include "core/convert.h"
 
-#include "app/exceptions.h"
-#include "app/formatsettings.h"
+#include "core/exceptions.h"
+#include "core/formatsettings.h"
 
 #include <cerrno>
 #include <clocale>

@@ -1,14 +1,5 @@
 #pragma once
 
-// TDataSource links one dataset to its data-aware controls and relays the
-// dataset's signals to them; AutoEdit (on by default) lets a control put the
-// dataset into edit state when the user types into it.
-//
-//   DataSource1 = new TDataSource(this);
-//   DataSource1->setObjectName("DataSource1");
-//   DataSource1->SetDataSet(Query1);
-//   DBGrid1->SetDataSource(DataSource1);
-//
 // TDataSetModel is the table model that a grid shows: one row per row fetched
 // so far (one empty row while the result is empty or closed), one column per
 // defined column or, with none defined, per field. It fetches further rows
@@ -16,47 +7,12 @@
 // what fails in the calls that Qt's view makes it reports through failed().
 
 #include <QAbstractTableModel>
-#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
 #include <exception>
 
-#include "data/dataset.h"
-
-class TDataSource : public QObject {
-    Q_OBJECT
-public:
-    explicit TDataSource(QObject *owner = nullptr);
-
-    void SetDataSet(TDataSet *dataSet);
-    TDataSet *DataSet() const { return m_dataSet; }
-
-    bool AutoEdit() const { return m_autoEdit; }
-    void SetAutoEdit(bool on) { m_autoEdit = on; }
-
-    // Inactive when no dataset is linked.
-    TDataSetState State() const;
-    // Puts a browsing dataset into edit state when AutoEdit allows it; true
-    // when the dataset is in edit or insert state afterwards.
-    bool Edit();
-
-signals:
-    // Relayed from the dataset; dataSetChanged also when another dataset is linked.
-    void dataSetChanged();
-    void stateChanged();
-    void rowsAppended(int first, int last);
-    void rowChanged(int row);
-    void rowInserted(int row);
-    void rowRemoved(int row);
-    void currentChanged(int row);
-    void updateRecord();
-
-private:
-    QPointer<TDataSet> m_dataSet;
-    bool m_autoEdit = true;
-    QVector<QMetaObject::Connection> m_links;
-};
+#include "dbctrls/datasource.h"
 
 // A grid column: the field it shows, its title and the values that its cell
 // editor offers in a drop-down.

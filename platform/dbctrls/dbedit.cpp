@@ -1,14 +1,9 @@
-#include "data/dbedit.h"
+#include "dbctrls/dbedit.h"
 
 #include "app/bind.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
-
-static bool isEditing(const TDataSet *ds)
-{
-    return ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
-}
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "data/datasource.h"
+#include "dbctrls/datasource.h"
 
 class TDBEdit : public QLineEdit {
     Q_OBJECT

@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "data/datasource.h"
+#include "dbctrls/datasource.h"
 
 class QToolButton;
 

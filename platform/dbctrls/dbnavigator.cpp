@@ -1,4 +1,4 @@
-#include "data/dbnavigator.h"
+#include "dbctrls/dbnavigator.h"
 
 #include "app/bind.h"
 #include "app/messages.h"
@@ -92,7 +92,7 @@ void TDBNavigator::updateButtons()
     const bool down = active && !ds->Eof();
     const bool live = active && ds->CanModify();
     const bool browsing = live && ds->State() == TDataSetState::Browse;
-    const bool editing = live && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
+    const bool editing = live && ds->editing();
     const bool enabled[ButtonCount] = {
         up, up, down, down,                       // first, prior, next, last
         browsing,                                 // insert

@@ -1,4 +1,4 @@
-#include "data/dbgrid.h"
+#include "dbctrls/dbgrid.h"
 
 #include "app/bind.h"
 #include "app/messages.h"
@@ -13,11 +13,6 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
-
-static bool isEditing(const TDataSet *ds)
-{
-    return ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
-}
 
 // ---------------------------------------------------------------- delegate
 

@@ -1,8 +1,8 @@
-#include "data/dataset.h"
+#include "dataset/dataset.h"
 
-#include "app/convert.h"
-#include "app/exceptions.h"
-#include "app/formatsettings.h"
+#include "core/convert.h"
+#include "core/exceptions.h"
+#include "core/formatsettings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -429,7 +429,7 @@ QVariant TDataSet::rowValue(int row, int column) const
 {
     if (row < 0 || row >= m_rows.rowCount() || column < 0 || column >= FieldCount())
         return QVariant();
-    if (row == m_current && (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert))
+    if (row == m_current && editing())
         return m_buffer.value(column);
     return m_rows.at(row, column);
 }
@@ -462,7 +462,7 @@ static void checkCanModify(const TDataSet *ds)
 void TDataSet::Edit()
 {
     checkActive();
-    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+    if (editing())
         return;
     checkCanModify(this);
     if (m_rows.rowCount() == 0) {
@@ -511,7 +511,7 @@ void TDataSet::Append()
 
 void TDataSet::Post()
 {
-    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+    if (!editing())
         return;
     UpdateRecord();
     const bool inserted = m_state == TDataSetState::Insert;
@@ -573,7 +573,7 @@ void TDataSet::Delete()
 
 void TDataSet::UpdateRecord()
 {
-    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+    if (!editing())
         return;
     m_refusal = nullptr;
     emit updateRecord();
@@ -592,7 +592,7 @@ void TDataSet::refuseUpdate(std::exception_ptr failure)
 
 void TDataSet::CheckBrowseMode()
 {
-    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) {
+    if (editing()) {
         UpdateRecord();
         if (m_modified)
             Post();
@@ -608,7 +608,7 @@ QVariant TDataSet::bufferValue(int column) const
 
 void TDataSet::setBufferValue(int column, const QVariant &value)
 {
-    if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
+    if (!editing())
         throw EDatabaseError(componentName() + QStringLiteral(": Dataset not in edit or insert mode"));
     if (column < 0 || column >= m_buffer.size())
         return;
