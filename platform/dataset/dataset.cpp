@@ -479,16 +479,7 @@ void TDataSet::Insert()
     checkActive();
     checkCanModify(this);
     CheckBrowseMode();
-    const int pos = m_current < 0 ? 0 : m_current;
-    m_buffer = QVector<QVariant>(m_rows.width());
-    m_rows.insert(pos, m_buffer);
-    m_current = pos;
-    m_modified = false;
-    m_bof = m_eof = false;
-    m_state = TDataSetState::Insert;
-    emit rowInserted(pos);
-    emit stateChanged();
-    emit currentChanged(pos);
+    startInsert(m_current < 0 ? 0 : m_current);
 }
 
 void TDataSet::Append()
@@ -497,9 +488,14 @@ void TDataSet::Append()
     checkCanModify(this);
     CheckBrowseMode();
     fetchRows(-1);
-    const int pos = m_rows.rowCount();
+    startInsert(m_rows.rowCount());
+}
+
+// A new, empty row at pos becomes the current row, in insert state.
+void TDataSet::startInsert(int pos)
+{
     m_buffer = QVector<QVariant>(m_rows.width());
-    m_rows.append(m_buffer);
+    m_rows.insert(pos, m_buffer);
     m_current = pos;
     m_modified = false;
     m_bof = m_eof = false;

@@ -167,6 +167,7 @@ private:
     void moveCursor(int row, bool bof, bool eof);
     void setState(TDataSetState s);
     void clearResult();
+    void startInsert(int pos);
 
     TDataSetState m_state = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TField>> m_fields;

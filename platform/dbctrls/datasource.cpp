@@ -1,5 +1,7 @@
 #include "dbctrls/datasource.h"
 
+#include "app/messages.h"
+
 
 // ---------------------------------------------------------------- TDataSource
 
@@ -45,4 +47,9 @@ bool TDataSource::Edit()
     if (m_autoEdit && m_dataSet->State() == TDataSetState::Browse)
         m_dataSet->Edit();
     return m_dataSet->editing();
+}
+
+bool confirmRowDelete()
+{
+    return app::messages().confirm(app::applicationTitle(), QStringLiteral("Delete record?"));
 }

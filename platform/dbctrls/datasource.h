@@ -48,3 +48,7 @@ private:
     bool m_autoEdit = true;
     QVector<QMetaObject::Connection> m_links;
 };
+
+// The question the data-aware controls ask before a row is deleted
+// ("Delete record?"); true when the user agrees.
+bool confirmRowDelete();

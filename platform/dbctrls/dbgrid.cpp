@@ -1,7 +1,6 @@
 #include "dbctrls/dbgrid.h"
 
 #include "app/bind.h"
-#include "app/messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -480,7 +479,7 @@ void TDBGrid::deleteRow()
     TDataSet *ds = dataSet();
     if (ds->IsEmpty())
         return;
-    if (!app::messages().confirm(app::applicationTitle(), QStringLiteral("Delete record?")))
+    if (!confirmRowDelete())
         return;
     app::guarded([&] { ds->Delete(); });
 }

@@ -1,7 +1,6 @@
 #include "dbctrls/dbnavigator.h"
 
 #include "app/bind.h"
-#include "app/messages.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -128,7 +127,7 @@ void TDBNavigator::BtnClick(TNavigateBtn which)
             ds->Insert();
             break;
         case nbDelete:
-            if (!m_confirmDelete || app::messages().confirm(app::applicationTitle(), QStringLiteral("Delete record?")))
+            if (!m_confirmDelete || confirmRowDelete())
                 ds->Delete();
             break;
         case nbEdit:
