@@ -161,10 +161,6 @@ Connection::Connection(const QString &path)
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
         registerFunctions(m_db);
         exec("PRAGMA case_sensitive_like = ON");
-        // Pages are read through a memory map, so that the connections share
-        // the operating system's cache of the file instead of each filling a
-        // page cache of its own (SQLite's default of 2 MB stays for the rest).
-        exec("PRAGMA mmap_size = 1073741824");
         // A file that is not a database fails here rather than at the first query.
         exec("SELECT count(*) FROM sqlite_schema");
     } catch (...) {
@@ -201,9 +197,22 @@ Statement Connection::takeStatement(const QByteArray &sql)
     if (it != m_statements.end()) {
         Statement st = std::move(*it.value());
         m_statements.erase(it);
+        keepMorePages();
         return st;
     }
     return Statement(m_db, sql);
+}
+
+// A connection starts with SQLite's page cache of 2 MB, so that a statement
+// that runs once (most of them, at start-up) fills no more. One that runs
+// again (a filter at every keystroke) reads the same pages again: from then
+// on the connection keeps up to 32 MB of them.
+void Connection::keepMorePages()
+{
+    if (m_largeCache)
+        return;
+    exec("PRAGMA cache_size = -32768");
+    m_largeCache = true;
 }
 
 void Connection::giveBack(const QByteArray &sql, Statement &&st)

@@ -70,9 +70,12 @@ public:
     bool keeps(const QByteArray &sql) const { return m_statements.contains(sql); }
 
 private:
+    void keepMorePages();
+
     sqlite3 *m_db = nullptr;
     QHash<QByteArray, std::shared_ptr<Statement>> m_statements;
     Statement m_schemaVersion;
+    bool m_largeCache = false;
 };
 
 // A database file as the queries of the process share it: its tables and

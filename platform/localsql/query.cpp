@@ -221,16 +221,11 @@ QVector<TFieldDef> TQuery::openCursor()
         m_lastSql = m_tr->sql;
         m_stmt = std::make_unique<Statement>(m_conn->takeStatement(m_tr->sql));
         bindParams();
-        m_ahead = QVector<QVariant>(m_tr->fields.size() + hiddenColumns());
-        m_aheadError.clear();
-        m_textCaches.assign(size_t(m_tr->fields.size()), TextCache());
-        stepAhead();
-        if (!m_aheadError.isEmpty())
-            throw EDBEngineError(m_aheadError);
     } catch (const EDBEngineError &e) {
         closeCursor();
         fail(e.message());
     }
+    m_textCaches.assign(size_t(m_tr->fields.size()), TextCache());
     return m_tr->fields;
 }
 
@@ -242,36 +237,22 @@ void TQuery::releaseCursor()
     m_conn.reset();
 }
 
-void TQuery::stepAhead()
-{
-    m_hasAhead = false;
-    if (!m_stmt)
-        return;
-    const int rc = sqlite3_step(m_stmt->get());
-    if (rc == SQLITE_ROW) {
-        readRow(m_ahead);
-        m_hasAhead = true;
-        return;
-    }
-    if (rc != SQLITE_DONE)
-        m_aheadError = m_conn->lastError();
-    releaseCursor();
-}
-
 bool TQuery::fetchRow(QVector<QVariant> &values)
 {
-    if (!m_aheadError.isEmpty()) {
-        const QString message = m_aheadError;
-        m_aheadError.clear();
-        fail(message);
-    }
-    if (!m_hasAhead)
+    if (!m_stmt)
         return false;
-    values.swap(m_ahead);
-    if (m_ahead.size() != values.size())
-        m_ahead = QVector<QVariant>(values.size());
-    stepAhead();
-    return true;
+    const int rc = sqlite3_step(m_stmt->get());
+    if (rc == SQLITE_ROW) {
+        readRow(values);
+        if (m_tr->oneRow)
+            releaseCursor();
+        return true;
+    }
+    const QString error = rc == SQLITE_DONE ? QString() : m_conn->lastError();
+    releaseCursor();
+    if (!error.isEmpty())
+        fail(error);
+    return false;
 }
 
 void TQuery::readRow(QVector<QVariant> &values)
@@ -335,9 +316,6 @@ void TQuery::closeCursor()
     // The database stays for the next open; it goes with the query or its alias.
     releaseCursor();
     m_tr.reset();
-    m_hasAhead = false;
-    m_ahead.clear();
-    m_aheadError.clear();
     m_textCaches.clear();
 }
 

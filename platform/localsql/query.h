@@ -17,8 +17,9 @@ struct Translation;
 
 // A query dataset on a database alias (DatabaseName), running a statement of
 // the local SQL in SQL(). Rows are stepped from SQLite only as far as they
-// are read, one row ahead, and the result shows the tables as they were when
-// the statement ran (see localsql::Database). With RequestLive, a select of
+// are read, and the result shows the tables as they were when the statement
+// ran (see localsql::Database); at its end, or after the one row of a sum, the
+// statement gives its snapshot back. With RequestLive, a select of
 // columns of one table is live: edits, inserts and deletes are written to
 // the table, each to the row that the result read (its rowid).
 class TQuery : public TDataSet {
@@ -64,9 +65,6 @@ private:
     [[noreturn]] void fail(const QString &message) const;
     void sqlChanged();
     void bindParams();
-    // Steps to the row after the one handed out; at the end or on an error
-    // the statement and its connection go back (and with them the snapshot).
-    void stepAhead();
     void readRow(QVector<QVariant> &values);
     void releaseCursor();
     // Runs one write as a transaction of its own; rowsExpected -1 for an insert.
@@ -84,9 +82,6 @@ private:
     std::unique_ptr<localsql::Statement> m_stmt;
     std::shared_ptr<const localsql::Translation> m_tr;
     QByteArray m_lastSql;
-    QVector<QVariant> m_ahead;      // the next row, read before it is asked for
-    bool m_hasAhead = false;
-    QString m_aheadError;           // an error met stepping ahead, raised at the next fetch
 
     // Texts that repeat down a column (group names, units, counterparties)
     // are converted once and shared; a column whose texts rarely repeat stops

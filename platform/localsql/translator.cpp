@@ -380,6 +380,7 @@ Translation Translator::run(bool wantLive)
     for (const auto &item : m_st.items)
         selectList << emitSql(*item);
     tr.fields = resultFields();
+    tr.oneRow = aggregate;
     if (wantLive && !aggregate)
         makeLive(tr, selectList);
 

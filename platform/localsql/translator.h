@@ -24,6 +24,7 @@ struct Translation {
     QStringList liveColumns;
     QString liveRowid;            // the name the rowid goes by in that table
     bool live() const { return !liveTable.isEmpty(); }
+    bool oneRow = false;          // an aggregate without GROUP BY: exactly one row
 };
 
 // Parses a statement of the local SQL subset (SELECT [DISTINCT] ... FROM
