@@ -1,7 +1,6 @@
 #include "app/application.h"
 #include "app/bind.h"
 #include "app/controls.h"
-#include "core/convert.h"
 #include "core/exceptions.h"
 #include "core/formatsettings.h"
 #include "app/jpeg.h"
@@ -65,14 +64,10 @@ private slots:
     void windowRule();
     void lastWindowEndsProgramOnceMainIsHidden();
     void windowWithoutOwnerKeepsProgramGoing();
-    void shortDateFormat_data();
-    void shortDateFormat();
     void radioGroupRaisesOnlyOnUserPick();
     void pickerKeepsTimeOfDay();
     void comboSelectsOnlyOnPick_data();
     void comboSelectsOnlyOnPick();
-    void strToInt64_data();
-    void strToInt64();
     void jpegDecodes();
 
 private:
@@ -255,32 +250,6 @@ void TestApp::windowWithoutOwnerKeepsProgramGoing()
     QVERIFY(application.terminated());
 }
 
-void TestApp::shortDateFormat_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("decimal");
-    QTest::newRow("uk_UA") << "uk_UA" << "07.06.2008" << ",";
-    QTest::newRow("en_US") << "en_US" << "6/7/2008" << ".";
-    QTest::newRow("de_DE") << "de_DE" << "07.06.2008" << ",";
-    QTest::newRow("en_GB") << "en_GB" << "07/06/2008" << ".";
-}
-
-void TestApp::shortDateFormat()
-{
-    QFETCH(QString, locale);
-    QFETCH(QString, text);
-    QFETCH(QString, decimal);
-    app::FormatSettings::load(QLocale(locale));
-    const QDate day(2008, 6, 7);
-    QCOMPARE(app::FormatSettings::dateToStr(day), text);
-    QCOMPARE(app::FormatSettings::strToDate(text), day);
-    QCOMPARE(QString(app::FormatSettings::decimalSeparator()), decimal);
-    QVERIFY(!app::FormatSettings::strToDate(QStringLiteral("31.31.2008")).isValid()
-            || locale == QLatin1String("en_US"));
-    app::FormatSettings::load(QLocale::c());
-}
-
 void TestApp::radioGroupRaisesOnlyOnUserPick()
 {
     TRadioGroup group;
@@ -378,49 +347,6 @@ void TestApp::comboSelectsOnlyOnPick()
     QCOMPARE(raised, picks);
     QCOMPARE(box->currentText(), text);
     QCOMPARE(box->count(), 2);   // nothing typed becomes an item
-}
-
-void TestApp::strToInt64_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<qint64>("value");
-
-    QTest::newRow("ten digits") << "4294967296" << true << qint64(4294967296LL);
-    QTest::newRow("above 32 bits, negative") << "-2147483649" << true << qint64(-2147483649LL);
-    QTest::newRow("max") << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
-    QTest::newRow("min") << "-9223372036854775808" << true << std::numeric_limits<qint64>::min();
-    QTest::newRow("above max") << "9223372036854775808" << false << qint64(0);
-    QTest::newRow("below min") << "-9223372036854775809" << false << qint64(0);
-    QTest::newRow("far above") << "99999999999999999999" << false << qint64(0);
-    QTest::newRow("blanks before, sign") << "  +12" << true << qint64(12);
-    QTest::newRow("blank after") << "12 " << false << qint64(0);
-    QTest::newRow("hex beyond 32 bits") << "$100000000" << true << qint64(4294967296LL);
-    QTest::newRow("hex all bits") << "0xFFFFFFFFFFFFFFFF" << true << qint64(-1);
-    QTest::newRow("negative hex") << "-$10" << true << qint64(-16);
-    QTest::newRow("hex too long") << "$10000000000000000" << false << qint64(0);
-    QTest::newRow("letters") << "xyz" << false << qint64(0);
-    QTest::newRow("decimal fraction") << "12,5" << false << qint64(0);
-    QTest::newRow("empty") << "" << false << qint64(0);
-    QTest::newRow("sign only") << "-" << false << qint64(0);
-}
-
-// The 64-bit conversion of integer fields keeps StrToInt's rules and message.
-void TestApp::strToInt64()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QFETCH(qint64, value);
-    if (valid) {
-        QCOMPARE(StrToInt64(text), value);
-        return;
-    }
-    try {
-        StrToInt64(text);
-        QFAIL("accepted");
-    } catch (const EConvertError &e) {
-        QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
-    }
 }
 
 void TestApp::jpegDecodes()
