@@ -400,6 +400,13 @@ void Database::checkSchema(Connection &conn)
     }
 }
 
+void Database::forgetSchema()
+{
+    m_tables.clear();
+    m_translations.clear();
+    m_knownSchema = -1;
+}
+
 std::shared_ptr<const Translation> Database::translation(const QString &key) const
 {
     return m_translations.value(key);

@@ -109,6 +109,9 @@ public:
     // Forgets the tables and translations it knows when the schema changed
     // (a table made or altered, by this or another process).
     void checkSchema(Connection &conn);
+    // Forgets them at once (a statement was prepared anew for a changed
+    // schema, or failed).
+    void forgetSchema();
     // Table columns from the schema; nullptr when there is no such table.
     // Throws EDBEngineError with the engine's message when reading the schema fails.
     const TableInfo *table(const QString &name, Connection &conn);

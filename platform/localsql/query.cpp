@@ -212,9 +212,9 @@ QVector<TFieldDef> TQuery::openCursor()
             app::FormatSettings::shortDateFormat() + QLatin1Char('\n') + text;
         m_tr = m_db->translation(key);
         m_conn = m_db->acquire(m_tr ? m_tr->sql : QByteArray());
-        m_db->checkSchema(*m_conn);
-        m_tr = m_db->translation(key);
         if (!m_tr) {
+            // A new statement is translated against the schema as it is now.
+            m_db->checkSchema(*m_conn);
             m_tr = std::make_shared<const Translation>(localsql::translate(text, *m_db, *m_conn, m_requestLive));
             m_db->keepTranslation(key, m_tr);
         }
@@ -231,8 +231,13 @@ QVector<TFieldDef> TQuery::openCursor()
 
 void TQuery::releaseCursor()
 {
-    if (m_stmt && m_conn && m_tr)
+    if (m_stmt && m_conn && m_tr) {
+        // SQLite prepared the statement anew: the schema changed under the
+        // translations, which are made again from the next open on.
+        if (sqlite3_stmt_status(m_stmt->get(), SQLITE_STMTSTATUS_REPREPARE, 1) > 0 && m_db)
+            m_db->forgetSchema();
         m_conn->giveBack(m_tr->sql, std::move(*m_stmt));
+    }
     m_stmt.reset();
     m_conn.reset();
 }
@@ -250,8 +255,10 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
     }
     const QString error = rc == SQLITE_DONE ? QString() : m_conn->lastError();
     releaseCursor();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        m_db->forgetSchema();   // the statement may stand on a schema that is gone
         fail(error);
+    }
     return false;
 }
 
