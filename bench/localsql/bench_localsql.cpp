@@ -312,7 +312,7 @@ int main(int argc, char **argv)
                     our30.wall, r30, w30, rawAll.wall, ourAll.wall, rAll, wAll);
         std::fflush(stdout);
     }
-    std::printf("\nworst ratio, processor time: first 30 rows %.2f (target 1.5), whole result %.2f (target 1.3)\n",
+    std::printf("\nworst ratio, processor time: first 30 rows %.2f (target 1.3), whole result %.2f (target 1.3)\n",
                 worstFirst, worstAll);
     std::printf("worst ratio, wall time:      first 30 rows %.2f, whole result %.2f\n", worstFirstWall, worstAllWall);
     sqlite3_close(raw);
