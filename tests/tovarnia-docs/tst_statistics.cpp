@@ -75,6 +75,8 @@ private slots:
     void dateTakesEffectAtNextClick();
     void timeOfDayHasNoEffect_data();
     void timeOfDayHasNoEffect();
+    void dateTimeColumnAtMidnight_data();
+    void dateTimeColumnAtMidnight();
     void engineErrorLeavesQueryClosed_data();
     void engineErrorLeavesQueryClosed();
     void closeAndShowAgain_data();
@@ -405,6 +407,37 @@ void TestStatistics::timeOfDayHasNoEffect()
                                                   QStringLiteral(" AND %1.Data<=\"%2\"").arg(v.alias, day)}));
     QCOMPARE(ids(v), (which == QLatin1String("buy") ? QStringList{"2", "3"} : QStringList{"2"}));
     QCOMPARE(v.lower->timeOfDay(), QTime(23, 59, 59));
+}
+
+void TestStatistics::dateTimeColumnAtMidnight_data()
+{
+    addWindows();
+    QTest::newRow("purchases") << "buy" << "uk_UA";
+    QTest::newRow("sales") << "sell" << "uk_UA";
+}
+
+// Documents dated in a DATETIME column, as the engine writes a date-time: a
+// document at midnight of the pickers' day lies under "по" that day and
+// within the one-day range; one later that day lies after the bound.
+void TestStatistics::dateTimeColumnAtMidnight()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, locale);
+    WarehouseFixture db;
+    docs::fillDocuments(db);
+    const QString table = which == QLatin1String("buy") ? QStringLiteral("Income") : QStringLiteral("Realiz");
+    db.exec(QStringLiteral("CREATE TABLE Dated (ID INTEGER PRIMARY KEY, Data DATETIME, ContrID INTEGER);"
+                           "INSERT INTO Dated SELECT ID, Data || ' 00:00:00', ContrID FROM %1;"
+                           "UPDATE Dated SET Data = '2008-06-07 10:30:00' WHERE ID = 3 AND Data LIKE '2008-06-07%';"
+                           "DROP TABLE %1; ALTER TABLE Dated RENAME TO %1;")
+                .arg(table));
+    View v = open(which, locale);   // both pickers on 7 June 2008
+    // Receipt 3 at 10:30 lies after that midnight, like every later document.
+    click(v.to);
+    QCOMPARE(ids(v), (QStringList{"1", "1", "2"}));
+    click(v.from);
+    QCOMPARE(ids(v), QStringList{"2"});
+    cleanup();
 }
 
 void TestStatistics::engineErrorLeavesQueryClosed_data()
