@@ -179,10 +179,7 @@ int main(int argc, char **argv)
     if (!QFileInfo::exists(dbPath)) {
         std::printf("making %s (100,000 goods, 1,000,000 receipt lines) ...\n", qPrintable(dbPath));
         std::fflush(stdout);
-        warehouse::DemoOptions o;
-        o.goods = 100000;
-        o.receiptLines = 1000000;
-        warehouse::createWarehouse(dbPath, o);
+        warehouse::createWarehouse(dbPath, warehouse::DemoOptions::large());
     }
     const QString aliases = tmp.filePath(QStringLiteral("aliases.ini"));
     localsql::AliasRegistry::registerAlias(QStringLiteral("zapasy"), QFileInfo(dbPath).absoluteFilePath(), aliases);

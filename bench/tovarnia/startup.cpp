@@ -234,10 +234,7 @@ int main(int argc, char **argv)
     if (!QFileInfo::exists(large)) {
         std::printf("making %s (100,000 goods, 1,000,000 receipt lines) ...\n", qPrintable(large));
         std::fflush(stdout);
-        warehouse::DemoOptions o;
-        o.goods = 100000;
-        o.receiptLines = 1000000;
-        warehouse::createWarehouse(large, o);
+        warehouse::createWarehouse(large, warehouse::DemoOptions::large());
     }
     const QString demo = dir.filePath(QStringLiteral("demo.sqlite"));
     warehouse::createWarehouse(demo, warehouse::DemoOptions());

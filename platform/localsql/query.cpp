@@ -328,17 +328,6 @@ void TQuery::closeCursor()
 
 // ---------------------------------------------------------------- live writes
 
-namespace {
-
-QString quotedId(const QString &id)
-{
-    QString q = id;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-} // namespace
-
 // Each write is a transaction of its own on a connection other than any
 // cursor's, so that no result sees it before its statement runs again. The
 // write lock is taken first (BEGIN IMMEDIATE), waiting out the busy timeout
@@ -382,39 +371,37 @@ void TQuery::postRow(int row, QVector<QVariant> &values, bool inserted)
     for (int c = 0; c < visible; ++c)
         values[c] = TField::fitToSize(m_tr->fields.at(c), values.at(c));
 
-    QStringList cols;
-    for (int c = 0; c < visible; ++c)
-        cols << quotedId(m_tr->liveColumns.at(c));
-    QString sql;
-    QVector<QVariant> bound = values.mid(0, visible);
+    const QString table = localsql::quoteId(m_tr->liveTable);
     if (inserted) {
-        QStringList marks;
-        for (int c = 0; c < visible; ++c)
-            marks << QStringLiteral("?%1").arg(c + 1);
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quotedId(m_tr->liveTable), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        QVariant rowid;
-        write(sql.toUtf8(), bound, -1, &rowid);
-        values[visible] = rowid;
-    } else {
-        // Only what the user changed: another program's change to the
-        // row's other columns stays.
-        QStringList sets;
-        bound.clear();
+        QStringList cols, marks;
         for (int c = 0; c < visible; ++c) {
-            if (values.at(c) == storedValue(row, c))
-                continue;
-            bound << values.at(c);
-            sets << cols.at(c) + QStringLiteral(" = ?%1").arg(bound.size());
+            cols << localsql::quoteId(m_tr->liveColumns.at(c));
+            marks << QStringLiteral("?%1").arg(c + 1);
         }
-        if (sets.isEmpty())
-            return;
-        bound << values.value(visible);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                  .arg(quotedId(m_tr->liveTable), sets.join(QLatin1String(", ")), m_tr->liveRowid)
-                  .arg(bound.size());
-        write(sql.toUtf8(), bound, 1, nullptr);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        QVariant rowid;
+        write(sql.toUtf8(), values.mid(0, visible), -1, &rowid);
+        values[visible] = rowid;
+        return;
     }
+    // Only what the user changed: another program's change to the row's
+    // other columns stays.
+    QStringList sets;
+    QVector<QVariant> bound;
+    for (int c = 0; c < visible; ++c) {
+        if (values.at(c) == storedValue(row, c))
+            continue;
+        bound << values.at(c);
+        sets << localsql::quoteId(m_tr->liveColumns.at(c)) + QStringLiteral(" = ?%1").arg(bound.size());
+    }
+    if (sets.isEmpty())
+        return;
+    bound << values.value(visible);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                            .arg(table, sets.join(QLatin1String(", ")), m_tr->liveRowid)
+                            .arg(bound.size());
+    write(sql.toUtf8(), bound, 1, nullptr);
 }
 
 void TQuery::deleteRow(int, const QVector<QVariant> &values)
@@ -422,6 +409,6 @@ void TQuery::deleteRow(int, const QVector<QVariant> &values)
     if (!CanModify())
         TDataSet::deleteRow(0, values);
     const int visible = int(m_tr->fields.size());
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quotedId(m_tr->liveTable), m_tr->liveRowid);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(localsql::quoteId(m_tr->liveTable), m_tr->liveRowid);
     write(sql.toUtf8(), {values.value(visible)}, 1, nullptr);
 }

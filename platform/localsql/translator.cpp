@@ -11,6 +11,13 @@
 
 namespace localsql {
 
+QString quoteId(const QString &id)
+{
+    QString q = id;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 TFieldDef fieldDefFor(const QString &name, const QString &declType)
 {
     TFieldDef def;
@@ -44,13 +51,6 @@ namespace {
 
 // Result-column names are cut to this many characters.
 constexpr int maxNameLength = 25;
-
-QString quoteId(const QString &id)
-{
-    QString q = id;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 QString quoteText(const QString &text)
 {

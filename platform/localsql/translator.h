@@ -34,6 +34,9 @@ struct Translation {
 // Table columns are looked up in db's schema through conn.
 Translation translate(const QString &statement, Database &db, Connection &conn, bool wantLive);
 
+// An identifier between double quotes, inner quotes doubled.
+QString quoteId(const QString &id);
+
 // Kind and width of a column from its declared type: DATE, INTEGER,
 // NUMERIC/REAL, VARCHAR(n)/CHAR(n).
 TFieldDef fieldDefFor(const QString &name, const QString &declType);

@@ -11,6 +11,15 @@ struct DemoOptions {
     int receiptLines = 600;    // IncomeComp rows
     int saleLines = -1;        // RealizComp rows; -1: 60 % of the receipt lines
     unsigned seed = 2008;      // the same options give the same data
+
+    // 100,000 goods and 1,000,000 receipt lines (make_warehouse --large, the benchmarks).
+    static DemoOptions large()
+    {
+        DemoOptions o;
+        o.goods = 100000;
+        o.receiptLines = 1000000;
+        return o;
+    }
 };
 
 // Fills the eight (empty) tables with Ukrainian demo data: goods groups,

@@ -32,11 +32,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "make_warehouse: --db PATH is required\n");
         return 2;
     }
-    warehouse::DemoOptions o;
-    if (p.isSet(large)) {
-        o.goods = 100000;
-        o.receiptLines = 1000000;
-    }
+    warehouse::DemoOptions o = p.isSet(large) ? warehouse::DemoOptions::large() : warehouse::DemoOptions();
     auto number = [&](const QCommandLineOption &opt, int &out) {
         if (!p.isSet(opt))
             return true;
