@@ -68,9 +68,30 @@ QVariant TField::fitToSize(const TFieldDef &def, const QVariant &value)
     const QString text = value.toString();
     if (text.size() <= def.size)
         return value;
+    return leftCharacters(text, def.size);
+}
+
+namespace {
+// UTF-16 units of the character at i.
+qsizetype unitsAt(const QString &text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+} // namespace
+
+int characterCount(const QString &text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); i += unitsAt(text, i))
+        ++count;
+    return count;
+}
+
+QString leftCharacters(const QString &text, int count)
+{
     qsizetype end = 0;
-    for (int chars = 0; chars < def.size && end < text.size(); ++chars)
-        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+    for (int chars = 0; chars < count && end < text.size(); ++chars)
+        end += unitsAt(text, end);
     return text.left(end);
 }
 

@@ -186,3 +186,9 @@ inline bool isEditing(const TDataSet *ds)
 {
     return ds && ds->editing();
 }
+
+// Characters of a text as a text column counts them: a character outside the
+// Basic Multilingual Plane (two UTF-16 units) counts once.
+int characterCount(const QString &text);
+// The text's first count characters; never half of one.
+QString leftCharacters(const QString &text, int count);

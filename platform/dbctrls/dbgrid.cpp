@@ -12,32 +12,49 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 // ---------------------------------------------------------------- delegate
 
 namespace {
 
-// Shows a text whole in a cell editor whose typing is limited to the field's
-// declared size: the limit widens to the text, and narrows again as the user
-// shortens it (see limitTyping).
-void showWhole(QLineEdit *line, int limit, const QString &text)
-{
-    if (limit > 0)
-        line->setMaxLength(qMax(limit, int(text.size())));
-    line->setText(text);
-}
+// Keeps a cell editor's text within the field's declared size, counted in
+// characters as the field counts them (the platform's grid limits its editor
+// so): typing stops there, and pasted text is cut, never inside a character.
+// A text shown longer (a picked item that the field will cut) keeps its
+// length until the user shortens it.
+class SizeLimit : public QValidator {
+public:
+    SizeLimit(int limit, QObject *parent) : QValidator(parent), m_limit(limit), m_allowed(limit) {}
 
-// What the user types or pastes stays within the field's declared size, as
-// the grid limits its editor.
-void limitTyping(QLineEdit *line, int limit)
+    State validate(QString &input, int &pos) const override
+    {
+        if (characterCount(input) > m_allowed) {
+            input = leftCharacters(input, m_allowed);
+            pos = qMin(pos, int(input.size()));
+        }
+        m_allowed = qMax(m_limit, characterCount(input));
+        return Acceptable;
+    }
+
+    void show(QLineEdit *line, const QString &text) const
+    {
+        m_allowed = qMax(m_limit, characterCount(text));
+        line->setText(text);
+    }
+
+private:
+    const int m_limit;
+    mutable int m_allowed;   // the limit, or the length of a longer text shown
+};
+
+// Shows a text in a cell editor, whole also where it is longer than the limit.
+void showWhole(QLineEdit *line, const QString &text)
 {
-    if (limit <= 0)
-        return;
-    line->setMaxLength(limit);
-    QObject::connect(line, &QLineEdit::textEdited, line, [line, limit] {
-        if (line->maxLength() > limit)
-            line->setMaxLength(qMax(limit, int(line->text().size())));
-    });
+    if (const auto *limit = dynamic_cast<const SizeLimit *>(line->validator()))
+        limit->show(line, text);
+    else
+        line->setText(text);
 }
 
 } // namespace
@@ -65,9 +82,9 @@ public:
             combo->addItems(pick);
             QObject::connect(combo, qOverload<int>(&QComboBox::activated), m_grid, [g = m_grid] { g->beginEdit(); });
             // A picked item shows whole; the field cuts it to its size.
-            QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), combo, [combo, limit](int i) {
+            QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), combo, [combo](int i) {
                 if (i >= 0)
-                    showWhole(combo->lineEdit(), limit, combo->itemText(i));
+                    showWhole(combo->lineEdit(), combo->itemText(i));
             });
             editor = combo;
             line = combo->lineEdit();
@@ -76,7 +93,8 @@ public:
             line = qobject_cast<QLineEdit *>(editor);
         }
         if (line) {
-            limitTyping(line, limit);
+            if (limit > 0)
+                line->setValidator(new SizeLimit(limit, line));
             QObject::connect(line, &QLineEdit::textEdited, m_grid, [g = m_grid] { g->beginEdit(); });
         }
         m_grid->m_editor = editor;
@@ -87,15 +105,14 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QString text = index.data(Qt::EditRole).toString();
-        const int limit = m_grid->textLimit(index.column());
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
             combo->setCurrentIndex(-1);
-            showWhole(combo->lineEdit(), limit, text);
+            showWhole(combo->lineEdit(), text);
             combo->lineEdit()->selectAll();   // the first key replaces the value
             return;
         }
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-            showWhole(line, limit, text);
+            showWhole(line, text);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);

@@ -6,6 +6,7 @@
 #include "recordingmessages.h"
 #include "warehousefixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,7 @@ private slots:
     void hidingKeepsState();
     void editInCell();
     void pickListSupplierStoredAsSixLetters();
+    void wideCharacterAtTheWidth();
     void insertWithNavigator();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
@@ -307,6 +309,34 @@ void TestContragents::editInCell()
     QCOMPARE(f_Contragents->Query1->State(), TDataSetState::Browse);
     QCOMPARE(stored("Phone", "Мельник Олена"), QStringLiteral("067-123-45-67"));
     QCOMPARE(stored("ID", "Мельник Олена"), QStringLiteral("4"));
+    f_Contragents->closeForm();
+}
+
+// A character outside the Basic Multilingual Plane (one key, two UTF-16
+// units) typed as the last that the column takes: the column counts it once,
+// and it is stored whole, never half of it.
+void TestContragents::wideCharacterAtTheWidth()
+{
+    f_Contragents->showForm();
+    QVERIFY(QTest::qWaitForWindowActive(f_Contragents));
+    const int row = rowOf("Дилер Схід");
+    typeIntoCell(row, 2, QStringLiteral("абв"));   // Organiz holds four characters
+    const QString wide = QStringLiteral("\U0001F600");
+    QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, wide, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, wide, Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    QCOMPARE(stored("Organiz", "Дилер Схід"), QStringLiteral("абв") + wide);
+
+    // Pasted over the cell, a longer text is cut after the fourth character.
+    QGuiApplication::clipboard()->setText(QStringLiteral("гд") + wide + wide + QStringLiteral("е"));
+    clickCell(row, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(focusedEditorText(), QStringLiteral("гд") + wide + wide);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    QCOMPARE(stored("Organiz", "Дилер Схід"), QStringLiteral("гд") + wide + wide);
     f_Contragents->closeForm();
 }
 
