@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +157,7 @@ void TestStartup::failedStart_data()
     QTest::newRow("alias not defined") << "alias";
     QTest::newRow("database file missing") << "file";
     QTest::newRow("table missing") << "table";
+    QTest::newRow("alias file a FIFO") << "fifo";   // opening it would wait for a writer
 }
 
 void TestStartup::failedStart()
@@ -166,6 +168,9 @@ void TestStartup::failedStart()
     if (breakage == QLatin1String("alias")) {
         QFile aliases(db.aliasesPath());
         QVERIFY(aliases.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    } else if (breakage == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(db.aliasesPath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(db.aliasesPath()).constData(), 0600), 0);
     } else if (breakage == QLatin1String("file")) {
         QVERIFY(QFile::remove(db.databasePath()));
     } else {
