@@ -3,9 +3,9 @@
 #include "core/formatsettings.h"
 #include "localsql/aliases.h"
 #include "localsql/query.h"
+#include "otherprogram.h"
 #include "warehousefixture.h"
 
-#include <QProcess>
 #include <QtTest>
 #include <sys/stat.h>
 #include <memory>
@@ -541,21 +541,15 @@ void TstEngine::aliasFileThatIsNoRegularFile()
 void TstEngine::schemaReadFailureGivesTheEnginesMessage()
 {
     m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    QProcess holder;
-    holder.start(QStringLiteral("sqlite3"), {m_db->databasePath()});
-    holder.write("BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
+    other::Session reader(m_db->databasePath(), "BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
     auto first = query(QStringLiteral("SELECT Name FROM Goods"));
-    QTRY_VERIFY(QProcess::execute(QStringLiteral("sqlite3"), {m_db->databasePath(), QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;")}) != 0);
+    QTRY_VERIFY(other::locked(m_db->databasePath(), true));
     first->Open();   // the program stays in rollback mode: the file was held
     first->Close();
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(reader.finish());
 
-    QProcess writer;
-    writer.start(QStringLiteral("sqlite3"), {m_db->databasePath()});
-    writer.write("BEGIN EXCLUSIVE;\n.shell sleep 3\nCOMMIT;\n");
-    writer.closeWriteChannel();
-    QTRY_VERIFY(QProcess::execute(QStringLiteral("sqlite3"), {m_db->databasePath(), QStringLiteral("SELECT 1 FROM Goods LIMIT 1")}) != 0);
+    other::Session writer(m_db->databasePath(), "BEGIN EXCLUSIVE;\n.shell sleep 3\nCOMMIT;\n");
+    QTRY_VERIFY(other::run(m_db->databasePath(), QStringLiteral("SELECT 1 FROM Goods LIMIT 1")).code != 0);
     auto q = query(QStringLiteral("SELECT Name FROM Contragent"), QStringLiteral("Query2"));
     try {
         q->Open();
@@ -563,7 +557,7 @@ void TstEngine::schemaReadFailureGivesTheEnginesMessage()
     } catch (const EDBEngineError &e) {
         QCOMPARE(e.message(), QStringLiteral("Query2: database is locked"));
     }
-    QVERIFY(writer.waitForFinished(10000));
+    QVERIFY(writer.finish());
     q->Open();
     QVERIFY(!q->Eof());
 }

@@ -4,9 +4,9 @@
 // exactly their row, and writers wait a short while for one another.
 #include "core/formatsettings.h"
 #include "localsql/query.h"
+#include "otherprogram.h"
 #include "warehousefixture.h"
 
-#include <QProcess>
 #include <QtTest>
 #include <memory>
 
@@ -29,49 +29,6 @@ QStringList rest(TQuery &q, const QString &field)
         out << q.FieldByName(field)->AsString();
     return out;
 }
-
-// The sqlite3 shell as another program: no busy timeout of its own, so it
-// fails at once where the file is locked against it.
-struct Shell {
-    int code = -1;
-    QString error;
-};
-
-Shell shell(const QString &db, const QString &sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), db, sql});
-    p.waitForFinished(10000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
-
-// Another program that takes the write lock and keeps it for a while.
-class LockHolder {
-public:
-    LockHolder(const QString &db, double seconds)
-    {
-        m_p.start(QStringLiteral("sqlite3"), {db});
-        m_p.waitForStarted();
-        m_p.write(QStringLiteral("BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;\n.shell sleep %1\nCOMMIT;\n")
-                      .arg(seconds)
-                      .toUtf8());
-        m_p.closeWriteChannel();
-    }
-    ~LockHolder() { m_p.waitForFinished(20000); }
-    // Waits until the lock is taken: a writer without timeout is refused.
-    bool waitForLock(const QString &db)
-    {
-        for (int i = 0; i < 200; ++i) {
-            if (shell(db, QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;")).code != 0)
-                return true;
-            QTest::qWait(10);
-        }
-        return false;
-    }
-
-private:
-    QProcess m_p;
-};
 
 const QStringList statBuy = {
     QStringLiteral("SELECT Income.ID, Income.Data, Contragent.Name,Goods.Name, "), QStringLiteral("IncomeComp.QuantityInc,"),
@@ -140,18 +97,15 @@ void TstWriters::fileIsInWalMode()
 // one connection until the file is in WAL mode.
 void TstWriters::fileHeldInRollbackModeAtOpen()
 {
-    QProcess other;
-    other.start(QStringLiteral("sqlite3"), {m_db->databasePath()});
-    other.write("BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
-    other.closeWriteChannel();
-    QTRY_VERIFY(shell(m_db->databasePath(), QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;")).code != 0);
+    other::Session reader(m_db->databasePath(), "BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
+    QTRY_VERIFY(other::locked(m_db->databasePath(), true));
 
     QElapsedTimer opening;
     opening.start();
     auto stats = query(statBuy);
     stats->Open();
     QVERIFY(opening.elapsed() < 1000);   // the busy timeout was not waited out
-    QVERIFY(other.waitForFinished(10000));
+    QVERIFY(reader.finish());
     QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
 
     auto live = query({contragents}, QStringLiteral("Query2"));
@@ -168,11 +122,11 @@ void TstWriters::fileHeldInRollbackModeAtOpen()
     // its own, not the one whose reading began before that write.
     live->Close();
     stats->Close();
-    QCOMPARE(shell(m_db->databasePath(), QStringLiteral("PRAGMA journal_mode = WAL")).code, 0);
+    QCOMPARE(other::run(m_db->databasePath(), QStringLiteral("PRAGMA journal_mode = WAL")).code, 0);
     QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     stats->Open();
     live->Open();
-    QCOMPARE(shell(m_db->databasePath(), QStringLiteral("UPDATE Goods SET Unit = 'кг' WHERE ID = 101")).code, 0);
+    QCOMPARE(other::run(m_db->databasePath(), QStringLiteral("UPDATE Goods SET Unit = 'кг' WHERE ID = 101")).code, 0);
     live->Edit();
     live->FieldByName("Phone")->SetAsString(QStringLiteral("667"));
     live->Post();
@@ -229,7 +183,7 @@ void TstWriters::otherProgramWritesWhileResultsAreHalfRead()
     live->fetchMore(5);
     QVERIFY(!live->allFetched());
 
-    const Shell r = shell(m_db->databasePath(), sql);
+    const other::Result r = other::run(m_db->databasePath(), sql);
     QVERIFY2(r.code == 0, qPrintable(r.error));
     QCOMPARE(m_db->scalar(check).toString(), expected);
 }
@@ -288,7 +242,7 @@ void TstWriters::resultKeepsItsSnapshot()
         live->FieldByName("Name")->SetAsString(QStringLiteral("Перейменований"));
         live->Post();
     } else {
-        const Shell r = shell(m_db->databasePath(),
+        const other::Result r = other::run(m_db->databasePath(),
                               QStringLiteral("UPDATE Contragent SET Name = 'Перейменований' WHERE Name = '%1';"
                                              "DELETE FROM IncomeComp WHERE rowid IN (SELECT rowid FROM IncomeComp WHERE GoodsID < 999 LIMIT 20);")
                                   .arg(QString(supplier).replace('\'', "''")));
@@ -350,7 +304,7 @@ void TstWriters::postWritesOnlyChangedColumns()
     q->Open();
     const QString name = q->FieldByName("Name")->AsString();
     // Another program changes the address of the row this result has read.
-    const Shell r = shell(m_db->databasePath(),
+    const other::Result r = other::run(m_db->databasePath(),
                           QStringLiteral("UPDATE Contragent SET Adress = 'нова адреса' WHERE Name = '%1'")
                               .arg(QString(name).replace('\'', "''")));
     QVERIFY2(r.code == 0, qPrintable(r.error));
@@ -376,7 +330,7 @@ void TstWriters::writeOfAGoneRowIsRefused()
     q->Open();
     const QString name = q->FieldByName("Name")->AsString();
     const int before = m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent")).toInt();
-    const Shell r = shell(m_db->databasePath(),
+    const other::Result r = other::run(m_db->databasePath(),
                           QStringLiteral("DELETE FROM Contragent WHERE Name = '%1'").arg(QString(name).replace('\'', "''")));
     QVERIFY2(r.code == 0, qPrintable(r.error));
     try {
@@ -415,8 +369,12 @@ void TstWriters::writersWaitForEachOther()
     q->Edit();
     q->FieldByName("Phone")->SetAsString(QStringLiteral("555"));
     {
-        LockHolder other(m_db->databasePath(), held);
-        QVERIFY(other.waitForLock(m_db->databasePath()));
+        other::Session writer(m_db->databasePath(),
+                              QStringLiteral("BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;\n"
+                                             ".shell sleep %1\nCOMMIT;\n")
+                                  .arg(held)
+                                  .toUtf8());
+        QTRY_VERIFY(other::locked(m_db->databasePath()));
         try {
             q->Post();
             QVERIFY(posted);

@@ -17,6 +17,7 @@
 #include "app/application.h"
 #include "gridhands.h"
 #include "recordingmessages.h"
+#include "otherprogram.h"
 #include "warehousefixture.h"
 
 #include <QAction>
@@ -29,16 +30,6 @@
 #include <QtTest>
 
 namespace {
-
-int runShell(const QString &db, const QString &sql, QString *error = nullptr)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), db, sql});
-    p.waitForFinished(10000);
-    if (error)
-        *error = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
 
 // A second tovarnia on the same file, driven line by line.
 class SecondProgram {
@@ -159,8 +150,7 @@ void TestContragentsWriters::everyWindowOpenWhileAnotherProgramWrites()
     const QString supplier = f_StatBuy->Query1->FieldByName("Name")->AsString();
 
     // Another program writes every table at once, without waiting.
-    QString error;
-    QCOMPARE(runShell(m_db->databasePath(),
+    const other::Result written = other::run(m_db->databasePath(),
                       QStringLiteral("INSERT INTO GoodGroups (ID, TypeName) VALUES (7, 'Нова група');"
                                      "UPDATE Goods SET Name = 'Змінений товар' WHERE ID = 201;"
                                      "UPDATE Contragent SET Name = 'Змінений постачальник' WHERE Name = '%1';"
@@ -169,10 +159,8 @@ void TestContragentsWriters::everyWindowOpenWhileAnotherProgramWrites()
                                      "INSERT INTO Realiz (ID, Data, ContrID) VALUES (3, '2008-06-20', 3);"
                                      "DELETE FROM RealizComp WHERE GoodsID = 999;"
                                      "INSERT INTO Contract (NContr, ContrID, Data1, Data2) VALUES ('Д-9', 4, '2008-01-01', '2008-02-01');")
-                          .arg(QString(supplier).replace('\'', "''")),
-                      &error),
-             0);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+                          .arg(QString(supplier).replace('\'', "''")));
+    QVERIFY2(written.code == 0 && written.error.isEmpty(), qPrintable(written.error));
 
     // Rows read later agree with the rows read before.
     const QStringList suppliers = gridColumn(f_StatBuy->DBGrid1, 2);
@@ -217,9 +205,10 @@ void TestContragentsWriters::navigatorRefreshSeesOtherWrites()
 {
     start();
     MainForm->findChild<QAction *>(QStringLiteral("cat_Contragents"))->trigger();
-    QCOMPARE(runShell(m_db->databasePath(),
-                      QStringLiteral("INSERT INTO Contragent (Name, ContrType) VALUES ('Новий постачальник', 'Постач');"
-                                     "UPDATE Contragent SET Phone = '777' WHERE Name = 'ПП \"Зоря\"'")),
+    QCOMPARE(other::run(m_db->databasePath(),
+                        QStringLiteral("INSERT INTO Contragent (Name, ContrType) VALUES ('Новий постачальник', 'Постач');"
+                                       "UPDATE Contragent SET Phone = '777' WHERE Name = 'ПП \"Зоря\"'"))
+                 .code,
              0);
     QVERIFY(!names().contains(QStringLiteral("Новий постачальник")));
     QTest::mouseClick(f_Contragents->DBNavigator1->findChild<QToolButton *>(QStringLiteral("nbRefresh")), Qt::LeftButton);
@@ -235,7 +224,7 @@ void TestContragentsWriters::postOfARowAnotherProgramDeleted()
     MainForm->findChild<QAction *>(QStringLiteral("cat_Contragents"))->trigger();
     const int row = gridhands::rowOf(QStringLiteral("Мельник Олена"));
     QVERIFY(row >= 0);
-    QCOMPARE(runShell(m_db->databasePath(), QStringLiteral("DELETE FROM Contragent WHERE Name = 'Мельник Олена'")), 0);
+    QCOMPARE(other::run(m_db->databasePath(), QStringLiteral("DELETE FROM Contragent WHERE Name = 'Мельник Олена'")).code, 0);
 
     gridhands::typeIntoRow(row, 4, QStringLiteral("050-999"));
     QCOMPARE(m_boxes->texts(), QStringList{"error: Query1: Record not found or changed by another user."});
@@ -249,17 +238,15 @@ void TestContragentsWriters::postWaitsForAnotherWriter()
     start();
     MainForm->findChild<QAction *>(QStringLiteral("cat_Contragents"))->trigger();
     // Another program keeps the write lock past the busy timeout.
-    QProcess other;
-    other.start(QStringLiteral("sqlite3"), {m_db->databasePath()});
-    other.write("BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;\n.shell sleep 3\nCOMMIT;\n");
-    other.closeWriteChannel();
-    QTRY_VERIFY(runShell(m_db->databasePath(), QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;")) != 0);
+    other::Session writer(m_db->databasePath(),
+                          "BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;\n.shell sleep 3\nCOMMIT;\n");
+    QTRY_VERIFY(other::locked(m_db->databasePath()));
 
     const int row = gridhands::rowOf(QStringLiteral("ПП \"Зоря\""));
     gridhands::typeIntoRow(row, 4, QStringLiteral("032-000"));
     QCOMPARE(m_boxes->texts(), QStringList{"error: Query1: database is locked."});
     QCOMPARE(f_Contragents->Query1->State(), TDataSetState::Edit);
-    QVERIFY(other.waitForFinished(10000));
+    QVERIFY(writer.finish());
 
     // The other program is done: Enter posts the row still in editing.
     m_boxes->boxes.clear();
