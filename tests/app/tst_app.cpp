@@ -8,6 +8,8 @@
 
 #include <QAbstractItemView>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,7 +58,9 @@ class TestApp : public QObject {
 private slots:
     void fullStop_data();
     void fullStop();
+    void title_data();
     void title();
+    void realBoxes();
     void boundHandlerFailureShowsErrorBox();
     void boundHandlerGetsSender();
     void startupStopsAtLoadFailure();
@@ -103,10 +107,82 @@ void TestApp::fullStop()
     QCOMPARE(app::withFullStop(message), shown);
 }
 
+void TestApp::title_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("capitals inside") << "TovArnia" << "Tovarnia";
+    QTest::newRow("small first letter") << "pOZYKA" << "pozyka";
+    QTest::newRow("extension") << "TOVARNIA.exe" << "Tovarnia";
+}
+
+// The title as the boxes show it, from the executable's file name: this
+// program copied under another name runs realBoxes with that title.
 void TestApp::title()
 {
-    // The executable is tst_app: first letter as stored, the rest lower case.
-    QCOMPARE(app::applicationTitle(), QStringLiteral("tst_app"));
+    QFETCH(QString, executable);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString copy = dir.filePath(executable);
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("EXPECTED_TITLE"), title);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(copy, {QStringLiteral("realBoxes")});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAll().constData());
+}
+
+// The error box of a failing handler and the box of a failure at start-up,
+// as the user sees them; the title is "tst_app" unless title() says otherwise.
+void TestApp::realBoxes()
+{
+    const QString title = qEnvironmentVariableIsSet("EXPECTED_TITLE") ? qEnvironmentVariable("EXPECTED_TITLE")
+                                                                       : QStringLiteral("tst_app");
+    QCOMPARE(app::applicationTitle(), title);
+    {
+        Thrower t;
+        QPushButton button(QStringLiteral("go"));
+        app::bind(&button, &QPushButton::clicked, &t, &Thrower::failDatabase);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        BoxAnswer answer(Qt::Key_Return);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        const BoxAnswer::Shown &b = answer.box;
+        QVERIFY(b.seen);
+        QVERIFY(b.answered);
+        QCOMPARE(b.further, 0);
+        QCOMPARE(b.caption, title);
+        QCOMPARE(b.text, QStringLiteral("Cannot open file."));
+        QCOMPARE(b.icon, QMessageBox::Critical);
+        QCOMPARE(b.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    {
+        FormA *first = nullptr;
+        FormC *failing = nullptr;
+        FormA *later = nullptr;
+        TApplication application(m_argc, m_argv);
+        BoxAnswer answer(Qt::Key_Return);
+        application.createForm(first);
+        application.createForm(failing);
+        application.createForm(later);
+        const BoxAnswer::Shown &b = answer.box;
+        QVERIFY(b.seen);
+        QVERIFY(b.answered);
+        QCOMPARE(b.further, 0);
+        QCOMPARE(b.caption, QStringLiteral("Application Error"));
+        QCOMPARE(b.text, QStringLiteral("Exception EDatabaseError in module %1.\nAlias 'zapasy' is not defined.").arg(title));
+        QCOMPARE(b.icon, QMessageBox::Critical);
+        QCOMPARE(b.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(b.modality, Qt::ApplicationModal);
+        QVERIFY(!later);
+        QCOMPARE(application.run(), 1);
+        QVERIFY(!first->isVisible());
+    }
 }
 
 void TestApp::boundHandlerFailureShowsErrorBox()

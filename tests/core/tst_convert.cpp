@@ -201,10 +201,12 @@ void TestConvert::shortDateFormat_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("decimal");
-    QTest::newRow("uk_UA") << "uk_UA" << "07.06.2008" << ",";
-    QTest::newRow("en_US") << "en_US" << "6/7/2008" << ".";
-    QTest::newRow("de_DE") << "de_DE" << "07.06.2008" << ",";
-    QTest::newRow("en_GB") << "en_GB" << "07/06/2008" << ".";
+    QTest::addColumn<QString>("noDate");   // the locale's separators, a month 13
+    QTest::addColumn<QString>("number");   // 1476.5 in the locale's text
+    QTest::newRow("uk_UA") << "uk_UA" << "07.06.2008" << "," << "07.13.2008" << "1476,5";
+    QTest::newRow("en_US") << "en_US" << "6/7/2008" << "." << "13/7/2008" << "1476.5";
+    QTest::newRow("de_DE") << "de_DE" << "07.06.2008" << "," << "07.13.2008" << "1476,5";
+    QTest::newRow("en_GB") << "en_GB" << "07/06/2008" << "." << "07/13/2008" << "1476.5";
 }
 
 void TestConvert::shortDateFormat()
@@ -212,13 +214,16 @@ void TestConvert::shortDateFormat()
     QFETCH(QString, locale);
     QFETCH(QString, text);
     QFETCH(QString, decimal);
+    QFETCH(QString, noDate);
+    QFETCH(QString, number);
     app::FormatSettings::load(QLocale(locale));
     const QDate day(2008, 6, 7);
     QCOMPARE(app::FormatSettings::dateToStr(day), text);
     QCOMPARE(app::FormatSettings::strToDate(text), day);
     QCOMPARE(QString(app::FormatSettings::decimalSeparator()), decimal);
-    QVERIFY(!app::FormatSettings::strToDate(QStringLiteral("31.31.2008")).isValid()
-            || locale == QLatin1String("en_US"));
+    QVERIFY(!app::FormatSettings::strToDate(noDate).isValid());
+    QCOMPARE(app::FormatSettings::floatToStr(1476.5), number);
+    QCOMPARE(app::FormatSettings::floatToStr(-0.25), QStringLiteral("-0") + decimal + QStringLiteral("25"));
     app::FormatSettings::load(QLocale::c());
 }
 

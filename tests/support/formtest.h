@@ -108,6 +108,15 @@ inline QStringList focusChain(QWidget *window, const QStringList &names)
     return out;
 }
 
+// The items of a combo box's list, in order.
+inline QStringList comboItems(const QComboBox *combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
 // The text of the open cell editor (or any edit) that holds the focus;
 // "<none>" without one.
 inline QString focusedEditorText()

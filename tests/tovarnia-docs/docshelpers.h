@@ -4,7 +4,6 @@
 // warehouse with documents on several dates, and columns and numbers as the
 // grids show them.
 
-#include "core/formatsettings.h"
 #include "formtest.h"
 #include "warehousefixture.h"
 
@@ -65,10 +64,16 @@ inline QList<QStringList> sorted(QList<QStringList> rows)
     return rows;
 }
 
-// A number as the platform writes it in the current locale.
-inline QString num(double v)
+// A number as a grid shows it under a locale, from its digits written out
+// with a point: the Ukrainian locale writes a comma in its place.
+inline QString num(const QString &locale, const char *digits)
 {
-    return app::FormatSettings::floatToStr(v);
+    QString text = QString::fromLatin1(digits);
+    if (locale == QLatin1String("uk_UA"))
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    else
+        Q_ASSERT(locale == QLatin1String("en_US"));
+    return text;
 }
 
 } // namespace docs

@@ -3,6 +3,7 @@
 #include "goods.h"
 #include "store.h"
 
+#include "core/formatsettings.h"
 #include "docshelpers.h"
 #include "localsql/query.h"
 #include "recordingmessages.h"
@@ -24,6 +25,7 @@ class TestBuySell : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     void window_data();
@@ -53,7 +55,6 @@ private:
 
 void TestBuySell::initTestCase()
 {
-    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
     m_db = std::make_unique<WarehouseFixture>();
     docs::fillDocuments(*m_db);
 }
@@ -65,6 +66,11 @@ void TestBuySell::cleanupTestCase()
     destroyForm(f_Goods);
     destroyForm(f_Store);
     m_db.reset();
+}
+
+void TestBuySell::init()
+{
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
 }
 
 void TestBuySell::cleanup()
@@ -201,40 +207,45 @@ void TestBuySell::tabOrder()
 void TestBuySell::lines_data()
 {
     addColumns();
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QString>("total");
-    using docs::num;
     // The line of goods item 999 is missing from the lines but counted in the total.
-    QTest::newRow("receipt") << "buy"
-                             << QList<QStringList>{
-                                    {"103", "Цукор", "кг", "30", num(12.4), "372"},
-                                    {"101", "Сік яблучний", "л", "100", num(20.5), "2050"},
-                                    {"102", "Вода мінеральна", "пляш.", "200", "8", "1600"},
-                                    {"103", "Цукор", "кг", "50", "18", "900"},
-                                    {"101", "Сік яблучний", "л", "10", "21", "210"},
-                                }
-                             << "5182";
-    QTest::newRow("sale") << "sell"
-                          << QList<QStringList>{
-                                 {"101", "Сік яблучний", "л", "5", "27", "135"},
-                                 {"103", "Цукор", "кг", "50", "23", "1150"},
-                                 {"103", "Цукор", "кг", "1", "23", "23"},
-                                 {"102", "Вода мінеральна", "пляш.", "10", num(11.25), num(112.5)},
-                                 {"101", "Сік яблучний", "л", "2", num(27.5), "55"},
-                             }
-                          << num(1476.5);
+    for (const QString l : {QStringLiteral("uk_UA"), QStringLiteral("en_US")}) {
+        QTest::addRow("receipt %s", qPrintable(l))
+            << "buy" << l
+            << QList<QStringList>{
+                   {"103", "Цукор", "кг", "30", docs::num(l, "12.4"), "372"},
+                   {"101", "Сік яблучний", "л", "100", docs::num(l, "20.5"), "2050"},
+                   {"102", "Вода мінеральна", "пляш.", "200", "8", "1600"},
+                   {"103", "Цукор", "кг", "50", "18", "900"},
+                   {"101", "Сік яблучний", "л", "10", "21", "210"},
+               }
+            << "5182";
+        QTest::addRow("sale %s", qPrintable(l))
+            << "sell" << l
+            << QList<QStringList>{
+                   {"101", "Сік яблучний", "л", "5", "27", "135"},
+                   {"103", "Цукор", "кг", "50", "23", "1150"},
+                   {"103", "Цукор", "кг", "1", "23", "23"},
+                   {"102", "Вода мінеральна", "пляш.", "10", docs::num(l, "11.25"), docs::num(l, "112.5")},
+                   {"101", "Сік яблучний", "л", "2", docs::num(l, "27.5"), "55"},
+               }
+            << docs::num(l, "1476.5");
+    }
 }
 
 void TestBuySell::lines()
 {
     QFETCH(QString, which);
+    QFETCH(QString, locale);
     QFETCH(QList<QStringList>, rows);
     QFETCH(QString, total);
+    app::FormatSettings::load(QLocale(locale));
     TForm *f = create(which);
     auto *grid = f->findChild<TDBGrid *>(QStringLiteral("DBGrid1"));
     QCOMPARE(docs::sorted(gridRows(grid)), docs::sorted(rows));
     QCOMPARE(f->findChild<TDBEdit *>(QStringLiteral("DBEdit2"))->text(), total);
-    QCOMPARE(total, which == QLatin1String("buy") ? QStringLiteral("5182") : QStringLiteral("1476,5"));
     // The article number of the first line.
     QCOMPARE(f->findChild<TDBEdit *>(QStringLiteral("DBEdit1"))->text(), gridRows(grid).first().first());
 }

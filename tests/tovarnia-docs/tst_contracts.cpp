@@ -1,6 +1,7 @@
 #include "contracts.h"
 #include "contragents.h"
 
+#include "core/formatsettings.h"
 #include "docshelpers.h"
 #include "localsql/query.h"
 #include "recordingmessages.h"
@@ -54,10 +55,13 @@ private:
     QCheckBox *box(const QString &name) const;
     TDateTimePicker *picker(int n) const;
     QStringList numbers() const;
+    QDate resetDay(const QDate &before) const;
+    QStringList datedOn(const QDate &day) const;
     static void click(QCheckBox *b);
 
     std::unique_ptr<WarehouseFixture> m_db;
     std::unique_ptr<RecordingMessages> m_boxes;
+    QDate m_today;   // the day of contract Д-5
 };
 
 void TestContracts::initTestCase()
@@ -66,9 +70,9 @@ void TestContracts::initTestCase()
     m_db = std::make_unique<WarehouseFixture>();
     docs::fillDocuments(*m_db);
     // A contract that starts and ends today.
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    m_today = QDate::currentDate();
     m_db->exec(QStringLiteral("INSERT INTO Contract (NContr, ContrID, Data1, Data2, Info) VALUES ('Д-5', 1, '%1', '%1', 'Сьогодні')")
-                   .arg(today));
+                   .arg(m_today.toString(Qt::ISODate)));
 }
 
 void TestContracts::cleanupTestCase()
@@ -105,6 +109,26 @@ QStringList TestContracts::numbers() const
     QStringList out = docs::column(gridRows(f_Contracts->DBGrid1), 0);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The day a warning set the pickers to: today as read before the clicks or
+// after them, so that a run across midnight passes. Invalid otherwise.
+QDate TestContracts::resetDay(const QDate &before) const
+{
+    const QDate day = picker(1)->date();
+    return day == before || day == QDate::currentDate() ? day : QDate();
+}
+
+// The contracts that start and end on a day: Д-5 on the day it was made for.
+QStringList TestContracts::datedOn(const QDate &day) const
+{
+    return day == m_today ? QStringList{"Д-5"} : QStringList{};
+}
+
+// A date as the Ukrainian short-date format writes it.
+static QString uk(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 void TestContracts::click(QCheckBox *b)
@@ -170,15 +194,15 @@ void TestContracts::check_data()
     QTest::addColumn<QList<QDateTime>>("values");   // the four pickers
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QList<bool>>("warnings");       // after each click
-    QTest::addColumn<QStringList>("contracts");      // the list after the last click, when no warning reset it
+    QTest::addColumn<QStringList>("contracts");      // the list after the last click, when no warning reset it ("today": Д-5)
 
     const QList<QDateTime> stored = {at(2008, 6, 7), at(2008, 6, 7), at(2008, 6, 7), at(2008, 6, 7)};
     QTest::newRow("10 March against 1 March")
         << QList<QDateTime>{at(2008, 3, 10), at(2008, 6, 7), at(2008, 6, 7), at(2008, 3, 1)}
-        << QStringList{"cb_From1", "cb_To2"} << QList<bool>{false, true} << QStringList{"Д-5"};
+        << QStringList{"cb_From1", "cb_To2"} << QList<bool>{false, true} << QStringList{"today"};
     QTest::newRow("latest start against earliest end")
         << QList<QDateTime>{at(2008, 1, 1), at(2008, 12, 31), at(2008, 6, 1), at(2008, 6, 30)}
-        << QStringList{"cb_From1", "cb_To1", "cb_From2"} << QList<bool>{false, false, true} << QStringList{"Д-5"};
+        << QStringList{"cb_From1", "cb_To1", "cb_From2"} << QList<bool>{false, false, true} << QStringList{"today"};
     QTest::newRow("start bounds only, reversed")
         << QList<QDateTime>{at(2008, 12, 31), at(2008, 1, 1), at(2008, 6, 1), at(2008, 6, 30)}
         << QStringList{"cb_From1", "cb_To1"} << QList<bool>{false, false} << QStringList{};
@@ -189,7 +213,7 @@ void TestContracts::check_data()
                                       << QStringList{"Д-3/2008", "Д-4/2008", "Д-5"};
     QTest::newRow("same day, start a second later")
         << QList<QDateTime>{at(2008, 6, 7, QTime(18, 24, 39)), at(2008, 6, 7), at(2008, 6, 7), at(2008, 6, 7)}
-        << QStringList{"cb_From2", "cb_From1"} << QList<bool>{false, true} << QStringList{"Д-5"};
+        << QStringList{"cb_From2", "cb_From1"} << QList<bool>{false, true} << QStringList{"today"};
     QTest::newRow("same day, start a second earlier")
         << QList<QDateTime>{at(2008, 6, 7, QTime(18, 24, 37)), at(2008, 6, 7), at(2008, 6, 7), at(2008, 6, 7)}
         << QStringList{"cb_From1", "cb_From2"} << QList<bool>{false, false}
@@ -200,10 +224,10 @@ void TestContracts::check_data()
         << QStringList{"Д-2/2008"};
     QTest::newRow("later of the start bounds counts")
         << QList<QDateTime>{at(2008, 1, 1), at(2008, 7, 1), at(2008, 6, 30), at(2009, 1, 1)}
-        << QStringList{"cb_From2", "cb_From1", "cb_To1"} << QList<bool>{false, false, true} << QStringList{"Д-5"};
+        << QStringList{"cb_From2", "cb_From1", "cb_To1"} << QList<bool>{false, false, true} << QStringList{"today"};
     QTest::newRow("earlier of the end bounds counts")
         << QList<QDateTime>{at(2008, 6, 15), at(2009, 1, 1), at(2008, 7, 1), at(2008, 6, 10)}
-        << QStringList{"cb_From1", "cb_From2", "cb_To2"} << QList<bool>{false, false, true} << QStringList{"Д-5"};
+        << QStringList{"cb_From1", "cb_From2", "cb_To2"} << QList<bool>{false, false, true} << QStringList{"today"};
 }
 
 void TestContracts::check()
@@ -216,6 +240,7 @@ void TestContracts::check()
     for (int n = 1; n <= 4; ++n)
         picker(n)->setDateTimeValue(values.at(n - 1));
     bool warned = false;
+    const QDate before = QDate::currentDate();
     for (int i = 0; i < clicks.size(); ++i) {
         const int before = m_boxes->count(QStringLiteral("warning"));
         click(box(clicks.at(i)));
@@ -227,10 +252,10 @@ void TestContracts::check()
         QVERIFY(box(c)->isChecked());
 
     // The statement: the base line, then a line per ticked bound, in the order of the boxes.
-    const QDate today = QDate::currentDate();
-    const auto text = [&](int n) {
-        return warned ? app::FormatSettings::dateToStr(today) : app::FormatSettings::dateToStr(values.at(n - 1).date());
-    };
+    const QDate today = warned ? resetDay(before) : QDate();
+    if (warned)
+        QVERIFY(today.isValid());
+    const auto text = [&](int n) { return uk(warned ? today : values.at(n - 1).date()); };
     QStringList lines{base};
     if (box("cb_From1")->isChecked())
         lines << QStringLiteral(" AND Contract.Data1>=\"%1\"").arg(text(1));
@@ -242,40 +267,58 @@ void TestContracts::check()
         lines << QStringLiteral(" AND Contract.Data2<=\"%1\"").arg(text(4));
     QCOMPARE(f_Contracts->Query1->SQL().lines(), lines);
     QVERIFY(f_Contracts->Query1->Active());
-    QCOMPARE(numbers(), contracts);
+    QCOMPARE(numbers(), contracts == QStringList{"today"} ? datedOn(today) : contracts);
 
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(picker(n)->dateTimeValue(), warned ? QDateTime(today, values.at(n - 1).time()) : values.at(n - 1));
 }
 
+// The warning as the user sees it: the real box, answered with Enter.
 void TestContracts::warningResetsPickersToTodayKeepingTime()
 {
+    m_boxes.reset();
     const QList<QTime> times = {QTime(1, 2, 3), QTime(23, 0, 0), QTime(12, 30, 0), QTime(0, 0, 1)};
     const QList<QDate> dates = {QDate(2008, 3, 10), QDate(2007, 1, 1), QDate(2010, 5, 5), QDate(2008, 3, 1)};
     for (int n = 1; n <= 4; ++n)
         picker(n)->setDateTimeValue(QDateTime(dates.at(n - 1), times.at(n - 1)));
-    click(f_Contracts->cb_From1);
-    QVERIFY(m_boxes->boxes.isEmpty());
+    {
+        BoxAnswer none;
+        click(f_Contracts->cb_From1);
+        QVERIFY(!none.box.seen);
+    }
+    BoxAnswer answer(Qt::Key_Return);
+    QList<QDate> whileShown;
+    answer.whileShown = [&] {
+        for (int n = 1; n <= 4; ++n)
+            whileShown << picker(n)->date();
+    };
+    const QDate before = QDate::currentDate();
     click(f_Contracts->cb_To2);
 
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    const RecordingMessages::Box &b = m_boxes->boxes.first();
-    QCOMPARE(b.kind, QStringLiteral("warning"));
+    const BoxAnswer::Shown &b = answer.box;
+    QVERIFY(b.seen);
+    QVERIFY(b.answered);
+    QCOMPARE(b.further, 0);
     QCOMPARE(b.caption, QStringLiteral("Товарня"));
     QCOMPARE(b.text, warningText);
+    QCOMPARE(b.icon, QMessageBox::Warning);
+    QCOMPARE(b.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(b.modality, Qt::ApplicationModal);   // every window of the program waits
+    QVERIFY(!b.owned);
+    QCOMPARE(whileShown, dates);   // the reset comes after the box is closed
     // Ticked or not, every picker shows today with its own time of day.
-    const QDate today = QDate::currentDate();
+    const QDate today = resetDay(before);
+    QVERIFY(today.isValid());
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(picker(n)->dateTimeValue(), QDateTime(today, times.at(n - 1)));
     QVERIFY(f_Contracts->cb_From1->isChecked());
     QVERIFY(f_Contracts->cb_To2->isChecked());
     QVERIFY(!f_Contracts->cb_To1->isChecked());
     QVERIFY(!f_Contracts->cb_From2->isChecked());
-    const QString t = app::FormatSettings::dateToStr(today);
     QCOMPARE(f_Contracts->Query1->SQL().lines(),
-             (QStringList{base, QStringLiteral(" AND Contract.Data1>=\"%1\"").arg(t),
-                          QStringLiteral(" AND Contract.Data2<=\"%1\"").arg(t)}));
-    QCOMPARE(numbers(), QStringList{"Д-5"});
+             (QStringList{base, QStringLiteral(" AND Contract.Data1>=\"%1\"").arg(uk(today)),
+                          QStringLiteral(" AND Contract.Data2<=\"%1\"").arg(uk(today))}));
+    QCOMPARE(numbers(), datedOn(today));
 }
 
 void TestContracts::noWarningAfterReset()
@@ -304,10 +347,13 @@ void TestContracts::untickingRunsTheCheck()
     // A start date after the end bound, chosen without a click, is caught by the next untick.
     picker(1)->setDate(QDate(2008, 9, 1));
     QVERIFY(m_boxes->boxes.isEmpty());
+    const QDate before = QDate::currentDate();
     click(f_Contracts->cb_To2);
     QCOMPARE(m_boxes->count(QStringLiteral("warning")), 1);
     QVERIFY(!f_Contracts->cb_To2->isChecked());
-    const QString t = app::FormatSettings::dateToStr(QDate::currentDate());
+    const QDate today = resetDay(before);
+    QVERIFY(today.isValid());
+    const QString t = uk(today);
     QCOMPARE(f_Contracts->Query1->SQL().lines(),
              (QStringList{base, QStringLiteral(" AND Contract.Data1>=\"%1\"").arg(t),
                           QStringLiteral(" AND Contract.Data2>=\"%1\"").arg(t)}));
@@ -346,6 +392,7 @@ void TestContracts::engineErrorKeepsTicksAndDates()
     picker(1)->setDate(QDate(2008, 12, 1));
     picker(3)->setDate(QDate(2008, 1, 1));
     click(f_Contracts->cb_From1);
+    const QDate before = QDate::currentDate();
     {
         // For this click the alias names a database without the contracts.
         // The warning comes first and resets the pickers; then the engine refuses.
@@ -360,8 +407,10 @@ void TestContracts::engineErrorKeepsTicksAndDates()
     QVERIFY(!f_Contracts->Query1->Active());
     QVERIFY(gridRows(f_Contracts->DBGrid1).isEmpty());
     QVERIFY(f_Contracts->cb_From2->isChecked());
+    const QDate today = resetDay(before);
+    QVERIFY(today.isValid());
     for (int n = 1; n <= 4; ++n)
-        QCOMPARE(picker(n)->date(), QDate::currentDate());
+        QCOMPARE(picker(n)->date(), today);
     // The next click tries again.
     click(f_Contracts->cb_From2);
     QVERIFY(f_Contracts->Query1->Active());

@@ -4,6 +4,7 @@
 #include "statbuy.h"
 #include "statsell.h"
 
+#include "core/formatsettings.h"
 #include "docshelpers.h"
 #include "localsql/query.h"
 #include "recordingmessages.h"
@@ -217,13 +218,32 @@ void TestStatistics::window()
         visible += b->isVisibleTo(nav);
     QCOMPARE(visible, 4);
 
-    // The grid's handler is bound and does nothing.
+    // A click on a data cell (the purchase window) and a double click (the
+    // sales window) reach the grid's bound handler, which does nothing: the
+    // rows stay, no statement runs, no box.
+    RecordingMessages boxes;
+    QVERIFY(QTest::qWaitForWindowExposed(v.form));
     const QList<QStringList> rows = gridRows(v.grid);
-    if (which == QLatin1String("buy"))
-        emit v.grid->cellClick(1);
-    else
-        emit v.grid->dblClick();
+    QSignalSpy clicks(v.grid, &TDBGrid::cellClick);
+    QSignalSpy doubleClicks(v.grid, &TDBGrid::dblClick);
+    int runs = 0;
+    connect(v.query, &TDataSet::dataSetChanged, this, [&] { ++runs; });
+    const QPoint cell = v.grid->visualRect(v.grid->model()->index(2, 3)).center();
+    QTest::mouseClick(v.grid->viewport(), Qt::LeftButton, {}, cell);
+    if (which == QLatin1String("buy")) {
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.first().first().toInt(), 3);
+    } else {
+        QTest::mouseDClick(v.grid->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(doubleClicks.count(), 1);
+    }
+    QCOMPARE(v.grid->currentIndex().row(), 2);
+    QCOMPARE(v.query->RecNo(), 2);
     QCOMPARE(gridRows(v.grid), rows);
+    QCOMPARE(v.query->SQL().lines(), v.initial);
+    QCOMPARE(runs, 0);
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QVERIFY(v.form->isVisible());
 }
 
 void TestStatistics::initialLists_data()
@@ -236,23 +256,23 @@ void TestStatistics::initialLists()
     QFETCH(QString, which);
     QFETCH(QString, locale);
     View v = open(which, locale);
-    using docs::num;
+    const auto num = [&](const char *digits) { return docs::num(locale, digits); };
     const auto d = [&](int m, int day) { return dateText(locale, QDate(2008, m, day)); };
     QCOMPARE(v.query->SQL().lines(), v.initial);
     const QList<QStringList> rows = gridRows(v.grid);
     if (which == QLatin1String("buy")) {
         QCOMPARE(docs::sorted(rows), docs::sorted({
-                                         {"1", d(6, 1), "ТОВ Дніпро", "Сік яблучний", "100", num(20.5), "2050"},
+                                         {"1", d(6, 1), "ТОВ Дніпро", "Сік яблучний", "100", num("20.5"), "2050"},
                                          {"1", d(6, 1), "ТОВ Дніпро", "Цукор", "50", "18", "900"},
                                          {"2", d(6, 7), "ФОП Коваль", "Вода мінеральна", "200", "8", "1600"},
                                          {"3", d(6, 7), "ТОВ Дніпро", "Сік яблучний", "10", "21", "210"},
-                                         {"4", d(7, 15), "ФОП Коваль", "Цукор", "30", num(12.4), "372"},
+                                         {"4", d(7, 15), "ФОП Коваль", "Цукор", "30", num("12.4"), "372"},
                                      }));
     } else {
         QCOMPARE(docs::sorted(rows), docs::sorted({
                                          {"1", d(6, 5), "Мельник Олена", "Цукор", "50", "23", "1150"},
-                                         {"1", d(6, 5), "Мельник Олена", "Сік яблучний", "2", num(27.5), "55"},
-                                         {"2", d(6, 7), "ПП Зоря", "Вода мінеральна", "10", num(11.25), num(112.5)},
+                                         {"1", d(6, 5), "Мельник Олена", "Сік яблучний", "2", num("27.5"), "55"},
+                                         {"2", d(6, 7), "ПП Зоря", "Вода мінеральна", "10", num("11.25"), num("112.5")},
                                          {"3", d(6, 10), "ПП Зоря", "Сік яблучний", "5", "27", "135"},
                                          {"4", d(7, 1), "Мельник Олена", "Цукор", "1", "23", "23"},
                                      }));

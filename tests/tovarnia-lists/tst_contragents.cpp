@@ -48,9 +48,8 @@ struct RunCounter {
 class TestContragents : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
+    void cleanup();
 
     void afterCreation();
     void statements_data();
@@ -86,7 +85,8 @@ private:
     std::unique_ptr<RecordingMessages> m_boxes;
 };
 
-void TestContragents::initTestCase()
+// Every test on a database and windows of its own.
+void TestContragents::init()
 {
     m_boxes = std::make_unique<RecordingMessages>();
     m_db = std::make_unique<WarehouseFixture>();
@@ -111,23 +111,13 @@ void TestContragents::initTestCase()
     QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
 }
 
-void TestContragents::cleanupTestCase()
+void TestContragents::cleanup()
 {
-    delete f_organisation;
-    delete f_Contragents;
-    delete MainForm;
-    f_organisation = nullptr;
-    f_Contragents = nullptr;
-    MainForm = nullptr;
+    destroyForm(f_organisation);
+    destroyForm(f_Contragents);
+    destroyForm(MainForm);
     m_db.reset();
     m_boxes.reset();
-}
-
-void TestContragents::init()
-{
-    m_boxes->boxes.clear();
-    m_boxes->confirmAnswer = true;
-    select(0, 0);
 }
 
 // Clicks an item's round indicator, as a user does.
@@ -408,17 +398,22 @@ void TestContragents::insertWithNavigator()
 void TestContragents::deleteAsksFirst_data()
 {
     QTest::addColumn<bool>("navigator");
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("navigator, refused") << true << false;
-    QTest::newRow("navigator, confirmed") << true << true;
-    QTest::newRow("grid Ctrl+Del, refused") << false << false;
-    QTest::newRow("grid Ctrl+Del, confirmed") << false << true;
+    QTest::addColumn<bool>("clickOk");   // else Enter, which takes the default button
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("navigator, Enter") << true << false << false;
+    QTest::newRow("navigator, OK") << true << true << true;
+    QTest::newRow("grid Ctrl+Del, Enter") << false << false << false;
+    QTest::newRow("grid Ctrl+Del, OK") << false << true << true;
 }
 
+// The platform's confirmation as the user sees it: the real box, Cancel its
+// default button, so that Enter keeps the row.
 void TestContragents::deleteAsksFirst()
 {
     QFETCH(bool, navigator);
-    QFETCH(bool, answer);
+    QFETCH(bool, clickOk);
+    QFETCH(bool, deleted);
+    m_boxes.reset();
     const QString name = navigator ? QStringLiteral("Без типу") : QStringLiteral("ФОП Коваль І. П.");
     f_Contragents->showForm();
     QVERIFY(QTest::qWaitForWindowActive(f_Contragents));
@@ -428,16 +423,25 @@ void TestContragents::deleteAsksFirst()
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(row, 0));
     QCOMPARE(f_Contragents->Query1->RecNo(), row);
-    m_boxes->confirmAnswer = answer;
+    std::unique_ptr<BoxAnswer> answer = clickOk ? std::make_unique<BoxAnswer>(QMessageBox::Ok)
+                                                : std::make_unique<BoxAnswer>(Qt::Key_Return);
     if (navigator)
         QTest::mouseClick(f_Contragents->DBNavigator1->button(TDBNavigator::nbDelete), Qt::LeftButton);
     else
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(m_boxes->count("confirm"), 1);
-    QCOMPARE(m_boxes->boxes.size(), 1);
+    const BoxAnswer::Shown &b = answer->box;
+    QVERIFY(b.seen);
+    QVERIFY(b.answered);
+    QCOMPARE(b.further, 0);
+    QCOMPARE(b.caption, QStringLiteral("tst_contragents"));
+    QCOMPARE(b.text, QStringLiteral("Delete record?"));
+    QCOMPARE(b.icon, QMessageBox::Question);
+    QCOMPARE(b.buttons, QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel));
+    QCOMPARE(b.defaultButton, QMessageBox::Cancel);
     const int left = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM Contragent WHERE Name = '%1'").arg(name)).toInt();
-    QCOMPARE(left, answer ? 0 : 1);
-    QCOMPARE(gridColumn(grid, 0).contains(name), !answer);
+    QCOMPARE(left, deleted ? 0 : 1);
+    QCOMPARE(gridColumn(grid, 0).contains(name), !deleted);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM Contragent")).toInt(), deleted ? 5 : 6);
     f_Contragents->closeForm();
 }
 

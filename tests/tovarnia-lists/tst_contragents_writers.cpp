@@ -148,10 +148,14 @@ void TestContragentsWriters::everyWindowOpenWhileAnotherProgramWrites()
     }
     QVERIFY(!f_StatBuy->Query1->allFetched());
     const QString supplier = f_StatBuy->Query1->FieldByName("Name")->AsString();
+    // The group names as start-up read them: the sample's four groups.
+    const QStringList groups = {"Напої", "Бакалія", "Побутова хімія", "Напої"};
+    const QStringList groupNames = {"Напої", "Бакалія", "Побутова хімія"};
 
     // Another program writes every table at once, without waiting.
     const other::Result written = other::run(m_db->databasePath(),
                       QStringLiteral("INSERT INTO GoodGroups (ID, TypeName) VALUES (7, 'Нова група');"
+                                     "INSERT INTO Goods (ID, GroupID, Name, Unit) VALUES (900, 7, 'Товар нової групи', 'шт.');"
                                      "UPDATE Goods SET Name = 'Змінений товар' WHERE ID = 201;"
                                      "UPDATE Contragent SET Name = 'Змінений постачальник' WHERE Name = '%1';"
                                      "DELETE FROM Income WHERE ID = 3;"
@@ -176,7 +180,26 @@ void TestContragentsWriters::everyWindowOpenWhileAnotherProgramWrites()
     QTest::mouseClick(f_StatBuy->cb_From, Qt::LeftButton);
     QTest::mouseClick(f_StatBuy->cb_From, Qt::LeftButton);
     QVERIFY(gridColumn(f_StatBuy->DBGrid1, 2).contains(QStringLiteral("Змінений постачальник")));
+
+    // The group added while the program runs: its goods show from the next
+    // filter action on, the group itself neither in the groups window nor in
+    // the combo boxes.
+    QTest::mouseClick(f_Goods->cb_Name, Qt::LeftButton);
+    const QList<QStringList> goods = gridRows(f_Goods->DBGrid1);
+    QVERIFY(goods.contains(QStringList{"900", "Нова група", "Товар нової групи", "шт.", "", ""}));
+    QCOMPARE(gridColumn(f_Groups->DBGrid1, 0), groups);
+    QCOMPARE(comboItems(f_Goods->ComboBox1), groupNames);
+    QCOMPARE(comboItems(f_Store->ComboBox1), groupNames);
+    QTest::mouseClick(f_Goods->butt_Groups, Qt::LeftButton);
+    QCOMPARE(gridColumn(f_Groups->DBGrid1, 0), groups);
     QVERIFY(m_boxes->boxes.isEmpty());
+
+    // After the next start they list it.
+    m_app.reset();
+    start();
+    QCOMPARE(gridColumn(f_Groups->DBGrid1, 0), groups + QStringList{"Нова група"});
+    QCOMPARE(comboItems(f_Goods->ComboBox1), groupNames + QStringList{"Нова група"});
+    QCOMPARE(comboItems(f_Store->ComboBox1), groupNames + QStringList{"Нова група"});
 }
 
 void TestContragentsWriters::liveGridOverKindNameIndex()
@@ -205,17 +228,38 @@ void TestContragentsWriters::navigatorRefreshSeesOtherWrites()
 {
     start();
     MainForm->findChild<QAction *>(QStringLiteral("cat_Contragents"))->trigger();
+    const QStringList suppliers = comboItems(f_Buy->ComboBox1);
+    const QStringList clients = comboItems(f_Sell->ComboBox1);
+    QCOMPARE(suppliers, (QStringList{"ТОВ \"Дніпро-Постач\"", "ФОП Коваль І. П."}));
+    QCOMPARE(clients.mid(0, 2), (QStringList{"ПП \"Зоря\"", "Мельник Олена"}));
+    QCOMPARE(clients.size(), 304);
     QCOMPARE(other::run(m_db->databasePath(),
                         QStringLiteral("INSERT INTO Contragent (Name, ContrType) VALUES ('Новий постачальник', 'Постач');"
+                                       "INSERT INTO Contragent (Name, ContrType) VALUES ('Новий клієнт', 'Клієнт');"
                                        "UPDATE Contragent SET Phone = '777' WHERE Name = 'ПП \"Зоря\"'"))
                  .code,
              0);
     QVERIFY(!names().contains(QStringLiteral("Новий постачальник")));
     QTest::mouseClick(f_Contragents->DBNavigator1->findChild<QToolButton *>(QStringLiteral("nbRefresh")), Qt::LeftButton);
     QVERIFY(names().contains(QStringLiteral("Новий постачальник")));
+    QVERIFY(names().contains(QStringLiteral("Новий клієнт")));
     const int row = gridhands::rowOf(QStringLiteral("ПП \"Зоря\""));
     QCOMPARE(f_Contragents->DBGrid1->model()->index(row, 4).data().toString(), QStringLiteral("777"));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    // A client renamed in the counterparty window.
+    gridhands::typeIntoRow(row, 0, QStringLiteral("Зоря-нова"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Name = 'Зоря-нова'")).toInt(), 1);
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+
+    // The supplier and client lists stay as start-up read them ...
+    QCOMPARE(comboItems(f_Buy->ComboBox1), suppliers);
+    QCOMPARE(comboItems(f_Sell->ComboBox1), clients);
+    // ... until the next start.
+    m_app.reset();
+    start();
+    QCOMPARE(comboItems(f_Buy->ComboBox1), suppliers + QStringList{"Новий постачальник"});
+    QStringList renamed = clients;
+    renamed[0] = QStringLiteral("Зоря-нова");
+    QCOMPARE(comboItems(f_Sell->ComboBox1), renamed + QStringList{"Новий клієнт"});
 }
 
 void TestContragentsWriters::postOfARowAnotherProgramDeleted()

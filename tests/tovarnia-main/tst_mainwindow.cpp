@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 // The main window and the about box on their own; the other windows are
@@ -16,8 +17,8 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void window();
     void resizing_data();
     void resizing();
@@ -25,30 +26,62 @@ private slots:
     void buttons();
     void menu_data();
     void menu();
-    void reportsDisabled();
+    void dropDown_data();
+    void dropDown();
+    void reportsGreyedAndInert();
     void picture();
     void aboutBox();
     void exitFromMenuBarEndsProgram();
 
 private:
+    static QMenuBar *bar();
+    static void clickInBar(const QString &top);
+    static void clickItem(QMenu *menu, QAction *item);
+
     std::unique_ptr<TApplication> m_app;
     int m_argc = 1;
     char m_name[9] = "tovarnia";
     char *m_argv[2] = {m_name, nullptr};
 };
 
-void TestMainWindow::initTestCase()
+// Every test on a program of its own: the main window shown, the about box hidden.
+void TestMainWindow::init()
 {
     m_app = std::make_unique<TApplication>(m_argc, m_argv);
     m_app->createForm(MainForm);
     m_app->createForm(f_About);
     QVERIFY(!m_app->failed());
     MainForm->show();
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
 }
 
-void TestMainWindow::cleanupTestCase()
+void TestMainWindow::cleanup()
 {
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
     m_app.reset();
+    MainForm = nullptr;
+    f_About = nullptr;
+}
+
+QMenuBar *TestMainWindow::bar()
+{
+    return MainForm->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
+}
+
+// A click on a top-level item where the menu bar shows it.
+void TestMainWindow::clickInBar(const QString &top)
+{
+    QAction *action = MainForm->findChild<QAction *>(top);
+    QVERIFY(action);
+    const QRect place = bar()->actionGeometry(action);
+    QVERIFY(!place.isEmpty());
+    QTest::mouseClick(bar(), Qt::LeftButton, {}, place.center());
+}
+
+void TestMainWindow::clickItem(QMenu *menu, QAction *item)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 void TestMainWindow::window()
@@ -169,16 +202,72 @@ void TestMainWindow::menu()
     }
 }
 
-void TestMainWindow::reportsDisabled()
+void TestMainWindow::dropDown_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<int>("key");   // the accelerator with Alt; 0: a click in the bar
+    QTest::newRow("Довідники, click") << "mm_Catalogs" << 0;
+    QTest::newRow("Довідники, Alt+Д") << "mm_Catalogs" << 0x0414;
+    QTest::newRow("Товар, click") << "mm_Goods" << 0;
+    QTest::newRow("Товар, Alt+Т") << "mm_Goods" << 0x0422;
+    QTest::newRow("Операції, click") << "mm_Operations" << 0;
+    QTest::newRow("Операції, Alt+О") << "mm_Operations" << 0x041E;
+    QTest::newRow("?, click") << "mm_About" << 0;
+    QTest::newRow("?, Alt+?") << "mm_About" << int(Qt::Key_Question);
+}
+
+// The drop-down opens and shows its items; Escape closes it and nothing has run.
+void TestMainWindow::dropDown()
+{
+    QFETCH(QString, top);
+    QFETCH(int, key);
+    RecordingMessages boxes;
+    QAction *action = MainForm->findChild<QAction *>(top);
+    QVERIFY(action && action->menu());
+    if (key)   // the letter's key with Alt, its text the small letter, as a keyboard sends it
+        QTest::sendKeyEvent(QTest::Click, MainForm, Qt::Key(key), QString(QChar(key)).toLower(), Qt::AltModifier);
+    else
+        clickInBar(top);
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(action->menu()));
+    QMenu *menu = action->menu();
+    QVERIFY(menu->isVisible());
+    for (QAction *item : menu->actions()) {
+        QVERIFY(!menu->actionGeometry(item).isEmpty());
+        QVERIFY(item->isEnabled());
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!f_About->isVisible());
+    QVERIFY(!m_app->terminated());
+}
+
+// "Звіти" opens its drop-down with its four items greyed; clicking them, or
+// Enter on them, does nothing.
+void TestMainWindow::reportsGreyedAndInert()
 {
     RecordingMessages boxes;
-    for (const char *name : {"rep_Price", "rep_AvailGoods", "rep_Buy", "rep_Sell"}) {
-        auto *a = MainForm->findChild<QAction *>(QLatin1String(name));
-        QVERIFY(a);
-        QVERIFY(!a->isEnabled());
-        a->trigger();   // a disabled item does nothing
+    clickInBar(QStringLiteral("mm_Reps"));
+    QMenu *menu = MainForm->findChild<QMenu *>(QStringLiteral("mm_Reps"));
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(menu));
+    int triggered = 0;
+    QStringList shown;
+    for (QAction *item : menu->actions()) {
+        shown << item->objectName();
+        QVERIFY(!item->isEnabled());
+        connect(item, &QAction::triggered, this, [&] { ++triggered; });
     }
+    QCOMPARE(shown, (QStringList{"rep_Price", "rep_AvailGoods", "rep_Buy", "rep_Sell"}));
+    for (QAction *item : menu->actions()) {
+        clickItem(menu, item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(triggered, 0);
+    QVERIFY(menu->isVisible());   // a click on a greyed item closes nothing
     QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!f_About->isVisible());
     QVERIFY(!m_app->terminated());
 }
 
@@ -219,8 +308,13 @@ void TestMainWindow::aboutBox()
     for (int i = 2; i <= 6; ++i)
         QVERIFY(!f_About->findChild<QLabel *>(QStringLiteral("Label%1").arg(i))->text().isEmpty());
 
-    MainForm->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    // "About" chosen in the drop-down of "&?".
+    QMenu *help = MainForm->findChild<QMenu *>(QStringLiteral("mm_About"));
+    clickInBar(QStringLiteral("mm_About"));
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(help));
+    clickItem(help, MainForm->findChild<QAction *>(QStringLiteral("About1")));
     QVERIFY(f_About->isVisible());
+    QVERIFY(!help->isVisible());
     const QRect area = f_About->screen()->availableGeometry();
     const QPoint centre = f_About->frameGeometry().center();
     QVERIFY(qAbs(centre.x() - area.center().x()) <= 1);
@@ -230,17 +324,42 @@ void TestMainWindow::aboutBox()
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!f_About->isVisible());
     QVERIFY(!m_app->terminated());
-    MainForm->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    // Again, by the keyboard: Alt+? and Enter on its first item.
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    QTest::keyClick(MainForm, Qt::Key_Question, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(help));
+    QTest::keyClick(help, Qt::Key_Return);
     QVERIFY(f_About->isVisible());
     QCOMPARE(f_About->pos(), QPoint(40, 30));   // centred at the first showing only
     f_About->close();
     QVERIFY(!f_About->isVisible());
 }
 
+// "Вихід" in the menu bar ends the running program at once; no drop-down opens.
 void TestMainWindow::exitFromMenuBarEndsProgram()
 {
-    MainForm->findChild<QAction *>(QStringLiteral("mm_Exit"))->trigger();
+    RecordingMessages boxes;
+    bool clicked = false;
+    bool dropDown = true;
+    QTimer::singleShot(0, MainForm, [&] {
+        clickInBar(QStringLiteral("mm_Exit"));
+        clicked = true;
+        dropDown = QApplication::activePopupWidget() != nullptr;
+    });
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    deadline.start(20000);
+    QCOMPARE(m_app->run(), 0);
+    QVERIFY(!timedOut);
+    QVERIFY(clicked);
+    QVERIFY(!dropDown);
     QVERIFY(m_app->terminated());
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -154,15 +154,20 @@ void TestStartup::normalEnd()
 void TestStartup::failedStart_data()
 {
     QTest::addColumn<QString>("breakage");
-    QTest::newRow("alias not defined") << "alias";
-    QTest::newRow("database file missing") << "file";
-    QTest::newRow("table missing") << "table";
-    QTest::newRow("alias file a FIFO") << "fifo";   // opening it would wait for a writer
+    QTest::addColumn<QString>("message");   // %1: the database's folder
+    QTest::newRow("alias not defined") << "alias"
+                                       << "Query1: Alias 'zapasy' is not defined (aliases file: %1/aliases.ini)";
+    QTest::newRow("database file missing") << "file"
+                                           << "Query1: Database file '%1/zapasy.sqlite' of alias 'zapasy' not found";
+    QTest::newRow("table missing") << "table" << "Query1: Table does not exist: Contragent";
+    // Opening it would wait for a writer.
+    QTest::newRow("alias file a FIFO") << "fifo" << "Query1: The alias file '%1/aliases.ini' is not a regular file";
 }
 
 void TestStartup::failedStart()
 {
     QFETCH(QString, breakage);
+    QFETCH(QString, message);
     WarehouseFixture db;
     db.fillSample();
     if (breakage == QLatin1String("alias")) {
@@ -186,7 +191,8 @@ void TestStartup::failedStart()
     QCOMPARE(code, 1);
     QVERIFY(!loopRan);   // no main window, no message loop
     QCOMPARE(boxes.count("unhandled"), 1);
-    QVERIFY(!boxes.boxes[0].text.isEmpty());
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("EDBEngineError"));
+    QCOMPARE(boxes.boxes[0].text, message.contains(QLatin1String("%1")) ? message.arg(db.dir()) : message);
     QVERIFY(f_Contragents);          // the failing form, second in order
     QVERIFY(!f_organisation);        // nothing after it
     QVERIFY(!QFile::exists(db.databasePath()) == (breakage == QLatin1String("file")));   // never created
