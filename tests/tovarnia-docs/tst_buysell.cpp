@@ -211,7 +211,7 @@ void TestBuySell::lines_data()
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QString>("total");
     // The line of goods item 999 is missing from the lines but counted in the total.
-    for (const QString l : {QStringLiteral("uk_UA"), QStringLiteral("en_US")}) {
+    for (const QString &l : {QStringLiteral("uk_UA"), QStringLiteral("en_US")}) {
         QTest::addRow("receipt %s", qPrintable(l))
             << "buy" << l
             << QList<QStringList>{
