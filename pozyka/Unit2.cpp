@@ -6,6 +6,7 @@
 #include "app/bind.h"
 #include "core/convert.h"
 #include "dbctrls/datasource.h"
+#include "ibx/ibclient.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
@@ -148,7 +149,19 @@ void TForm2::saveOnce(Save save)
         bool &saving;
         ~Done() { saving = false; }
     } done{m_saving};
-    save();
+    try {
+        save();
+    } catch (const EIBInterBaseError &e) {
+        // A connection that is gone is let go, so that the next save connects again.
+        if (ibx::isConnectionLost(e)) {
+            try {
+                IBDatabase1->Close();
+            } catch (const Exception &) {
+                // The handles go with the connection; its error is the one shown.
+            }
+        }
+        throw;
+    }
 }
 
 void TForm2::Button1Click(QObject *)
