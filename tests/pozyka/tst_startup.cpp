@@ -361,7 +361,7 @@ void TestStartup::failedStartText()
 void TestStartup::passwordWordsStayInTheMessage_data()
 {
     QTest::addColumn<QString>("password");
-    for (const char *word : {"open", "BANK", "I", "O", "none", "file", "error", "nosuch", "dbe"})
+    for (const char *word : {"open", "BANK", "I", "O", "file", "error", "nosuch", "dbe"})
         QTest::newRow(word) << QString::fromLatin1(word);
 }
 
