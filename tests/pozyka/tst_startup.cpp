@@ -542,20 +542,15 @@ bool waitForLine(QProcess &child, QByteArray &seen, const QByteArray &line, int 
     }
 }
 
-} // namespace
-
 // Started with SIGINT ignored, as "pozyka &" from a script starts it: SIGINT
-// changes nothing, and a later save is stored.
-void TestStartup::ignoredInterruptStaysIgnored()
+// changes nothing, and a later save is stored. path and password name the
+// database; it is looked at after the program has ended, since the embedded
+// engine lets one process at a time have the file.
+void ignoredInterruptCase(const QString &path, const QString &password)
 {
-    // The embedded engine lets one process at a time have the file: the
-    // database is looked at after the program has ended.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("BANK.dbe"));
-    bank::createBank(path, QString());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("POZYKA_DATABASE"), path);
-    env.insert(QStringLiteral("POZYKA_PASSWORD"), QString());
+    env.insert(QStringLiteral("POZYKA_PASSWORD"), password);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
@@ -572,9 +567,19 @@ void TestStartup::ignoredInterruptStaysIgnored()
     QCOMPARE(child.exitCode(), 0);
     QVERIFY2(seen.contains("saved, boxes: 0\n"), seen.constData());
     QVERIFY2(seen.contains("SIGINT ignored\n"), seen.constData());
-    fbtest::Connection c(path, QString());
+    fbtest::Connection c(path, password);
     QCOMPARE(c.rows(QStringLiteral("select N, sumasplat from MAIN")), (QList<QStringList>{{"1", "5"}}));
     c.tr.Commit();
+}
+
+} // namespace
+
+void TestStartup::ignoredInterruptStaysIgnored()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BANK.dbe"));
+    bank::createBank(path, QString());
+    ignoredInterruptCase(path, QString());
 }
 
 void TestStartup::signalDuringConnectionAttempt_data()
@@ -623,6 +628,14 @@ private slots:
         QTest::newRow("server: empty password") << "emptypassword";
     }
     void failedStart() { failedStartCase(); }
+    void ignoredInterruptStaysIgnored()
+    {
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));   // the server writes here
+        const QString path = fbtest::serverPrefix() + dir.filePath(QStringLiteral("BANK.dbe"));
+        bank::createBank(path, fbtest::serverPassword());
+        ignoredInterruptCase(path, fbtest::serverPassword());
+    }
 };
 
 // Child of the start-up tests: the program's start-up with its boxes
