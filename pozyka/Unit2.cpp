@@ -6,12 +6,9 @@
 #include "app/bind.h"
 #include "core/convert.h"
 #include "dbctrls/datasource.h"
+#include "ibx/ibclient.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
-
-#include <cfenv>
-#include <cmath>
-#include <limits>
 
 TForm2 *Form2 = nullptr;
 TForm2 *GuarantorForm = nullptr;
@@ -48,47 +45,7 @@ void commitSave(TIBTransaction *transaction)
     }
 }
 
-// A finite operand gave an infinite result: the extended range was exceeded.
-long double checked(long double value)
-{
-    if (std::isinf(value))
-        throw EOverflow(QStringLiteral("Floating point overflow"));
-    return value;
-}
-
-// Rounding to nearest, ties to even, while it lives; the caller's mode afterwards.
-class NearestRounding {
-public:
-    NearestRounding() : m_saved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
-    ~NearestRounding() { std::fesetround(m_saved); }
-    NearestRounding(const NearestRounding &) = delete;
-    NearestRounding &operator=(const NearestRounding &) = delete;
-
-private:
-    int m_saved;
-};
-
 } // namespace
-
-int MonthlyPayment(long double amount, long double rate, int term)
-{
-    const NearestRounding nearest;
-    const long double a1 = checked(amount / 100.0L);
-    const long double a2 = checked(rate * a1);
-    const long double a3 = checked((static_cast<long double>(term) / 12.0L) * a2);
-    const long double a4 = checked(amount + a3);
-    if (term == 0) {
-        if (a4 == 0.0L)
-            throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-        throw EZeroDivide(QStringLiteral("Floating point division by zero"));
-    }
-    const long double q = a4 / static_cast<long double>(term);
-    const long double payment = std::nearbyintl(q);
-    if (payment < static_cast<long double>(std::numeric_limits<int>::min())
-        || payment > static_cast<long double>(std::numeric_limits<int>::max()))
-        throw ERangeError(QStringLiteral("The monthly payment is outside the range from -2147483648 to 2147483647"));
-    return static_cast<int>(payment);
-}
 
 TForm2::TForm2(QWidget *parent, Role role) : TForm(parent), m_role(role)
 {
@@ -182,7 +139,37 @@ void TForm2::RadioGroup1Click(QObject *)
     }
 }
 
+template <class Save>
+void TForm2::saveOnce(Save save)
+{
+    if (m_saving || !isVisible())
+        return;
+    m_saving = true;
+    struct Done {
+        bool &saving;
+        ~Done() { saving = false; }
+    } done{m_saving};
+    try {
+        save();
+    } catch (const EIBInterBaseError &e) {
+        // A connection that is gone is let go, so that the next save connects again.
+        if (ibx::isConnectionLost(e)) {
+            try {
+                IBDatabase1->Close();
+            } catch (const Exception &) {
+                // The handles go with the connection; its error is the one shown.
+            }
+        }
+        throw;
+    }
+}
+
 void TForm2::Button1Click(QObject *)
+{
+    saveOnce([this] { saveContract(); });
+}
+
+void TForm2::saveContract()
 {
     const long double amount = StrToFloat(Edit7->text());
     const long double rate = StrToFloat(Edit5->text());
@@ -237,6 +224,11 @@ void TForm2::Button2Click(QObject *)
 
 // Each guarantor entry form saves its own fields through its own connection.
 void TForm2::Button3Click(QObject *)
+{
+    saveOnce([this] { saveGuarantor(); });
+}
+
+void TForm2::saveGuarantor()
 {
     runStatement(IBQuery1, guarantorInsert,
                  {{"N", Form2->Edit1->text()},

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/exceptions.h"
 #include "app/form.h"
 
 #include "ui_Unit2.h"
@@ -13,14 +12,7 @@ class TIBTransaction;
 class TIBQuery;
 class TDataSource;
 
-// A payment whose rounded value does not fit in a 32-bit signed integer.
-DECLARE_EXCEPTION(ERangeError, Exception)
-
-// The monthly payment: amount plus simple yearly interest at the rate (in
-// percent) over the term, spread evenly over the term's months, computed in
-// extended precision and rounded half to even. Throws EZeroDivide, EInvalidOp
-// or EOverflow for the arithmetic, ERangeError when the result does not fit.
-int MonthlyPayment(long double amount, long double rate, int term);
+#include "Payment.h"
 
 // The contract-entry form; further instances, built as guarantor entry forms,
 // register the guarantors of the contract that Form2 holds.
@@ -47,7 +39,16 @@ public:
 private:
     // Removes the controls that only a contract needs.
     void freeContractControls();
+    // Runs one save of this form, unless one runs or the form is hidden: a
+    // click that waited while a save ran, or that reaches a form the save
+    // has hidden, stores nothing.
+    template <class Save>
+    void saveOnce(Save save);
 
+    void saveContract();
+    void saveGuarantor();
+
+    bool m_saving = false;
     Role m_role;
     // Guarantor entry forms made by this form: top-level windows without a
     // Qt parent, freed with the form that made them.

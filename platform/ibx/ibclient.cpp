@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iconv.h>
+#include <mutex>
 
 static_assert(sizeof(ibx::Handle) == sizeof(FB_API_HANDLE), "handle type");
 
@@ -216,38 +217,50 @@ QByteArray buildTpb(const QStringList &params, const QString &owner)
     return tpb;
 }
 
-// ---------------------------------------------------------------- errors
+// ---------------------------------------------------------------- signals
 
 namespace {
 
-bool isWordChar(QChar c)
+// The client library sets its own handlers for SIGINT and SIGTERM at the
+// first attachment of the process, whatever the process had, and only once.
+// It does so here, at an attachment that fails at once, so that no later
+// call that waits for a server runs with them.
+void letClientLibrarySetItsHandlers()
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ISC_STATUS_ARRAY status;
+        isc_db_handle db = 0;
+        const char dpb[] = {char(isc_dpb_version1)};
+        if (isc_attach_database(status, 0, "", &db, short(sizeof dpb), dpb) == 0 && db) {
+            ISC_STATUS_ARRAY ignored;
+            isc_detach_database(ignored, &db);
+        }
+    });
 }
 
 } // namespace
 
-QString maskSecret(QString text, const QString &secret)
+KeepSignalDispositions::KeepSignalDispositions()
 {
-    if (secret.isEmpty())
-        return text;
-    const QString mask = QStringLiteral("******");
-    const bool wordFirst = isWordChar(secret.front());
-    const bool wordLast = isWordChar(secret.back());
-    for (qsizetype at = text.indexOf(secret); at >= 0;) {
-        const qsizetype end = at + secret.size();
-        // Inside a longer word the letters are not the password: "e" in "error".
-        const bool joinsBefore = wordFirst && at > 0 && isWordChar(text.at(at - 1));
-        const bool joinsAfter = wordLast && end < text.size() && isWordChar(text.at(end));
-        if (joinsBefore || joinsAfter) {
-            at = text.indexOf(secret, at + 1);
-            continue;
-        }
-        text.replace(at, secret.size(), mask);
-        at = text.indexOf(secret, at + mask.size());
-    }
-    return text;
+    sigaction(SIGINT, nullptr, &m_int);
+    sigaction(SIGTERM, nullptr, &m_term);
+    letClientLibrarySetItsHandlers();
+    restore();
 }
+
+KeepSignalDispositions::~KeepSignalDispositions()
+{
+    restore();
+}
+
+void KeepSignalDispositions::restore() const
+{
+    sigaction(SIGINT, &m_int, nullptr);
+    sigaction(SIGTERM, &m_term, nullptr);
+}
+
+// ---------------------------------------------------------------- errors
 
 QString decodeMessageLine(const char *data, int length, const Codec *codec)
 {
@@ -258,7 +271,7 @@ QString decodeMessageLine(const char *data, int length, const Codec *codec)
     return codec->decode(data, length);
 }
 
-EIBInterBaseError makeError(const intptr_t *status, const Codec *codec, const QString &secret)
+EIBInterBaseError makeError(const intptr_t *status, const Codec *codec)
 {
     QVector<qint64> codes;
     for (const ISC_STATUS *s = status; *s != isc_arg_end;) {
@@ -279,7 +292,7 @@ EIBInterBaseError makeError(const intptr_t *status, const Codec *codec, const QS
     QString message = lines.join(QLatin1Char('\n'));
     if (message.isEmpty())
         message = QStringLiteral("Unknown Firebird error");
-    return EIBInterBaseError(maskSecret(message, secret), codes, sqlCode);
+    return EIBInterBaseError(message, codes, sqlCode);
 }
 
 bool isConnectionLost(const EIBInterBaseError &e)
@@ -292,13 +305,10 @@ void createDatabase(const QString &path, const QStringList &params, const QStrin
                     int pageSize)
 {
     QString lcType;
-    QString password;
     for (const QString &line : params) {
         const ParamItem p = parseParam(line);
         if (p.name == QLatin1String("lc_ctype"))
             lcType = p.value;
-        if (p.name == QLatin1String("password"))
-            password = p.value;
     }
     const Codec codec(lcType.isEmpty() ? defaultCharset : lcType);
     const QString owner = QStringLiteral("createDatabase");
@@ -310,10 +320,13 @@ void createDatabase(const QString &path, const QStringList &params, const QStrin
     const QByteArray file = path.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
-    if (isc_create_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData(), 0))
-        throw makeError(status, &codec, password);
+    {
+        const KeepSignalDispositions keep;
+        if (isc_create_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData(), 0))
+            throw makeError(status, &codec);
+    }
     if (isc_detach_database(status, &db))
-        throw makeError(status, &codec, password);
+        throw makeError(status, &codec);
 }
 
 } // namespace ibx

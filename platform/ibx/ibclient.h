@@ -7,6 +7,8 @@
 #include <QVector>
 #include <memory>
 
+#include <csignal>
+
 #include "ibx/ibdatabase.h"
 
 namespace ibx {
@@ -56,18 +58,35 @@ QByteArray buildDpb(const QStringList &params, const Codec &codec, const QString
 QByteArray buildTpb(const QStringList &params, const QString &owner);
 
 // An EIBInterBaseError from a failed status vector: all message lines of
-// fb_interpret, the gds codes and the SQLCODE, with secret masked in the text.
-EIBInterBaseError makeError(const intptr_t *status, const Codec *codec, const QString &secret);
+// fb_interpret as the client library wrote them, the gds codes and the SQLCODE.
+// The library's texts never carry the password, so nothing is masked.
+EIBInterBaseError makeError(const intptr_t *status, const Codec *codec);
 // One line of fb_interpret. Its parts come from different places: the
 // operating system's texts in the locale's UTF-8, file names as given (UTF-8),
 // the server's texts in the connection's character set. A line that is valid
 // UTF-8 is read as UTF-8, any other in the connection's set (codec).
 QString decodeMessageLine(const char *data, int length, const Codec *codec);
-// Replaces each occurrence of secret that stands whole with asterisks; where
-// the secret's letters continue a longer word ("e" in "error") the text stays.
-QString maskSecret(QString text, const QString &secret);
 // Network failures mean the attachment is gone.
 bool isConnectionLost(const EIBInterBaseError &e);
+
+// While it lives, the process keeps the dispositions of SIGINT and SIGTERM
+// that it had when it was made, exactly (an ignored signal stays ignored, the
+// default action stays the default), whatever the client library sets.
+// Every call that may attach lives inside one: a signal with the default
+// action then ends the process at any moment, also while a call waits for a
+// server that never answers.
+class KeepSignalDispositions {
+public:
+    KeepSignalDispositions();
+    ~KeepSignalDispositions();
+    KeepSignalDispositions(const KeepSignalDispositions &) = delete;
+    KeepSignalDispositions &operator=(const KeepSignalDispositions &) = delete;
+
+private:
+    void restore() const;
+    struct sigaction m_int {};
+    struct sigaction m_term {};
+};
 
 // Creates an empty database file (dialect 3 by default) with the given
 // connection params and default character set, and detaches.

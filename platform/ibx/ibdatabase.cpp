@@ -5,39 +5,7 @@
 
 #include <ibase.h>
 
-#include <csignal>
 #include <optional>
-
-namespace {
-
-bool hasDefaultAction(int sig)
-{
-    struct sigaction sa {};
-    return sigaction(sig, nullptr, &sa) == 0 && !(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_DFL;
-}
-
-// The client library takes over SIGINT and SIGTERM at its first attachment
-// and then only shuts its connections down: the process would run on. Where
-// the program had left the default action, it is put back, so that such a
-// signal ends the process as it does any other (the database stays sound, as
-// after any crash).
-class SignalGuard {
-public:
-    SignalGuard() : m_int(hasDefaultAction(SIGINT)), m_term(hasDefaultAction(SIGTERM)) {}
-    ~SignalGuard()
-    {
-        if (m_int && !hasDefaultAction(SIGINT))
-            std::signal(SIGINT, SIG_DFL);
-        if (m_term && !hasDefaultAction(SIGTERM))
-            std::signal(SIGTERM, SIG_DFL);
-    }
-
-private:
-    bool m_int;
-    bool m_term;
-};
-
-} // namespace
 
 EIBInterBaseError::EIBInterBaseError(QString message, QVector<qint64> gdsCodes, int sqlCode)
     : EDatabaseError(std::move(message)), m_codes(std::move(gdsCodes)), m_sqlCode(sqlCode)
@@ -116,8 +84,7 @@ std::shared_ptr<const ibx::Codec> TIBDatabase::sharedCodec() const
 
 void TIBDatabase::raiseError(const void *statusVector) const
 {
-    throw ibx::makeError(static_cast<const ISC_STATUS *>(statusVector), m_codec.get(),
-                         paramValue(QStringLiteral("password")));
+    throw ibx::makeError(static_cast<const ISC_STATUS *>(statusVector), m_codec.get());
 }
 
 void TIBDatabase::Open()
@@ -131,7 +98,7 @@ void TIBDatabase::Open()
     const QByteArray file = m_databaseName.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
-    const SignalGuard keepDefaultSignals;
+    const ibx::KeepSignalDispositions keepSignals;
     if (isc_attach_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData())) {
         if (db) {
             ISC_STATUS_ARRAY ignored;
@@ -162,7 +129,7 @@ void TIBDatabase::Close()
     const bool failed = isc_detach_database(status, &db) != 0;
     m_handle = 0;   // the attachment is released on our side whatever the server said
     if (failed) {
-        const EIBInterBaseError e = ibx::makeError(status, m_codec.get(), paramValue(QStringLiteral("password")));
+        const EIBInterBaseError e = ibx::makeError(status, m_codec.get());
         if (!first && !ibx::isConnectionLost(e))
             first = e;
     }

@@ -90,7 +90,7 @@ public:
     ibx::Handle *handle() { return &m_handle; }
     const ibx::Codec &codec() const;
     std::shared_ptr<const ibx::Codec> sharedCodec() const;   // stays valid when lc_ctype changes
-    // Throws EIBInterBaseError for a failed status vector; texts never hold the password.
+    // Throws EIBInterBaseError for a failed status vector, with the client library's text.
     [[noreturn]] void raiseError(const void *statusVector) const;
     QString paramValue(const QString &name) const;   // "" when absent
 

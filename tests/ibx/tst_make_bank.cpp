@@ -1,9 +1,12 @@
 // The make_bank command on real embedded databases.
 #include <QtTest>
 
+#include "LoanSettings.h"
 #include "bank.h"
 #include "firebirdtest.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -19,12 +22,19 @@ QList<QStringList> rows(const QString &path, const QString &sql)
     return out;
 }
 
-int makeBank(const QStringList &arguments)
+int makeBank(const QStringList &arguments, const QString &password = QStringLiteral("tool-secret"),
+             const QString &home = QString(), const QString &folder = QString())
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("POZYKA_PASSWORD"), QStringLiteral("tool-secret"));
+    env.insert(QStringLiteral("POZYKA_PASSWORD"), password);
+    if (!home.isEmpty()) {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    }
     tool.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        tool.setWorkingDirectory(folder);
     tool.start(qEnvironmentVariable("MAKE_BANK"), arguments);
     if (!tool.waitForFinished(60000))
         return -1;
@@ -38,7 +48,62 @@ int makeBank(const QStringList &arguments)
 
 class TestMakeBank : public QObject {
     Q_OBJECT
+
+    // The settings that the loan client reads under the given home.
+    static QPair<QString, QString> settingsUnder(const QString &home)
+    {
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toUtf8());
+        qunsetenv("POZYKA_DATABASE");
+        qunsetenv("POZYKA_PASSWORD");
+        const QPair<QString, QString> out(LoanSettings::databasePath(), LoanSettings::password());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        return out;
+    }
+
 private slots:
+    // On a fresh account the default folder is made, and the settings name the file.
+    void defaultFolderIsMade()
+    {
+        QTemporaryDir home;
+        QCOMPARE(makeBank({QStringLiteral("--save-settings")}, QStringLiteral("tool-secret"), home.path()), 0);
+        const QString path = home.path() + QStringLiteral("/data/pozyka/BANK.dbe");
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(settingsUnder(home.path()), qMakePair(path, QStringLiteral("tool-secret")));
+    }
+
+    // A local path is recorded as an absolute path; every character of the
+    // path and the password comes back from the settings as given.
+    void savedSettings_data()
+    {
+        QTest::addColumn<QString>("given");      // --db as typed, in the folder "work" of the home
+        QTest::addColumn<QString>("recorded");   // %1 the home
+        QTest::addColumn<QString>("password");
+        QTest::newRow("relative path") << "rel.dbe" << "%1/work/rel.dbe" << "pw";
+        QTest::newRow("relative path with a folder") << "sub/../x.dbe" << "%1/work/sub/../x.dbe" << "pw";
+        // The engine drops blanks at the end of a file name: they end no path here.
+        QTest::newRow("signs and blanks") << " a,b;c\\d\"e .dbe" << "%1/work/ a,b;c\\d\"e .dbe"
+                                          << " p,w;x\\y\"z ";
+        QTest::newRow("absolute path kept as given") << "%1/work//abs.dbe" << "%1/work//abs.dbe" << "=[x]";
+    }
+    void savedSettings()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, recorded);
+        QFETCH(QString, password);
+        QTemporaryDir home;
+        const QString work = home.path() + QStringLiteral("/work");
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/sub")));
+        QCOMPARE(makeBank({QStringLiteral("--db"), QString(given).replace(QStringLiteral("%1"), home.path()), QStringLiteral("--save-settings")},
+                          password, home.path(), work),
+                 0);
+        const QString path = QString(recorded).replace(QStringLiteral("%1"), home.path());
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(settingsUnder(home.path()), qMakePair(path, password));
+    }
+
+
     // The embedded engine takes the user name as given, so each connection's
     // user shows: in the tables' owner, and in a trigger that stamps every
     // inserted row with the user who inserted it.

@@ -3,12 +3,16 @@
 #include "pozykatest.h"
 #include "recordingmessages.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/formatsettings.h"
 #include "dbctrls/datasource.h"
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,13 +144,13 @@ private slots:
     void sameEntryTwice();
     void refusedSave_data();
     void refusedSave();
-    void refusedByServer();
-    void connectionFailureThenRetry();
-    void textOutsideWin1251();
+    void saveFails_data();
+    void saveFails();
+    void queuedClicksStoreOnce_data();
+    void queuedClicksStoreOnce();
     void commitRefused_data();
     void commitRefused();
     void reloadFailsAfterCommit();
-    void connectionLost();
     void guarantorForm();
     void guarantorNumberAtThatMoment();
     void olderGuarantorFormSavesItsOwnFields();
@@ -404,7 +408,9 @@ void TestEntry::refusedSave()
     click(Form2->Button1);
 
     QCOMPARE(boxes.texts(), QStringList{"error: " + message});
-    QCOMPARE(boxes.boxes.first().caption, QStringLiteral("tst_pozyka_entry"));
+    // The program is built as "Tst_Pozyka_Entry": the caption keeps the first
+    // letter as stored and writes the rest in lower case.
+    QCOMPARE(boxes.boxes.first().caption, QStringLiteral("Tst_pozyka_entry"));
     QCOMPARE(db.rows("select N from MAIN"), QList<QStringList>{{"1"}});
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->Edit7->text(), amount);
@@ -414,89 +420,6 @@ void TestEntry::refusedSave()
     // Nothing reached the database: the form's connection was never opened.
     QVERIFY(!Form2->IBDatabase1->Connected());
     QCOMPARE(listNumbers(), QStringList{"1"});
-}
-
-// The server refuses an insert: its message is shown, nothing is committed,
-// the list is not reloaded, and the next good save commits through the same transaction.
-void TestEntry::refusedByServer()
-{
-    LoanFixture db;
-    db.exec(QStringLiteral("alter table MAIN add constraint no_x check (N <> 'X')"));
-    RecordingMessages boxes;
-    PozykaProgram program;
-    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
-    openEntryForm();
-    Contract c;
-    c.number = QStringLiteral("1");
-    fill(Form2, c);
-    click(Form2->Button1);
-    QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(listNumbers(), QStringList{"1"});
-
-    openEntryForm();
-    typeInto(Form2->Edit1, QStringLiteral("X"));
-    click(Form2->Button1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY2(boxes.boxes.first().text.contains(QLatin1String("NO_X")), qPrintable(boxes.boxes.first().text));
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->Edit1->text(), QStringLiteral("X"));
-    QCOMPARE(db.rows("select N from MAIN"), QList<QStringList>{{"1"}});   // the first contract stays
-    QCOMPARE(listNumbers(), QStringList{"1"});
-    QVERIFY(Form2->IBTransaction1->InTransaction());
-
-    typeInto(Form2->Edit1, QStringLiteral("2"));
-    click(Form2->Button1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(db.rows("select N from MAIN"), (QList<QStringList>{{"1"}, {"2"}}));
-    QVERIFY(!Form2->isVisible());
-}
-
-// A connection that cannot be opened ends the save; the next save connects again.
-void TestEntry::connectionFailureThenRetry()
-{
-    LoanFixture db;
-    RecordingMessages boxes;
-    PozykaProgram program;
-    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
-    openEntryForm();
-    fill(Form2, Contract());
-    Form2->IBDatabase1->SetDatabaseName(db.directory() + QStringLiteral("/missing/BANK.dbe"));
-    click(Form2->Button1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY(!boxes.boxes.first().text.isEmpty());
-    QVERIFY(!boxes.boxes.first().text.contains(db.password()));
-    QVERIFY(!Form2->IBDatabase1->Connected());
-    QVERIFY(Form2->isVisible());
-
-    Form2->IBDatabase1->SetDatabaseName(db.path());
-    click(Form2->Button1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(db.rows("select count(*) from MAIN"), QList<QStringList>{{"1"}});
-    QVERIFY(!Form2->isVisible());
-}
-
-// A character that Windows-1251 cannot hold stops the save with a message; nothing is stored.
-void TestEntry::textOutsideWin1251()
-{
-    LoanFixture db;
-    RecordingMessages boxes;
-    PozykaProgram program;
-    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
-    openEntryForm();
-    Contract c;
-    c.surname = QStringLiteral("Ωмега");
-    fill(Form2, c);
-    click(Form2->Button1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY(!boxes.boxes.first().text.isEmpty());
-    QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->Edit2->text(), c.surname);
-    QCOMPARE(db.rows("select count(*) from MAIN"), QList<QStringList>{{"0"}});
-
-    typeInto(Form2->Edit2, QStringLiteral("Омега"));
-    click(Form2->Button1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(db.rows("select FAM from MAIN"), QList<QStringList>{{"Омега"}});
 }
 
 // A case that runs embedded in TestEntry and against the server in
@@ -600,13 +523,40 @@ void TestEntry::reloadFailsAfterCommit()
     QCOMPARE(db.rows(QStringLiteral("select N from MAIN")), (QList<QStringList>{{"1"}, {"2"}, {"2"}}));
 }
 
+// What breaks a save, and how the user or the database puts it right.
+enum class Breaks { InsertRefused, NoConnection, OutsideWin1251, ConnectionLost };
+Q_DECLARE_METATYPE(Breaks)
+
 namespace {
 
-// The entry form's attachment is ended from outside between two saves: the
-// second save shows the message, and what was committed stays.
-void connectionLostCase(LoanFixture::Where where)
+void saveFailsRows(bool serverOnly)
 {
+    QTest::addColumn<Breaks>("breaks");
+    QTest::addColumn<QString>("message");   // the box's text; %1 the database path
+    if (!serverOnly) {
+        QTest::newRow("the server refuses the insert")
+            << Breaks::InsertRefused
+            << "Operation violates CHECK constraint NO_X on view or table MAIN\nAt trigger 'CHECK_1'";
+        QTest::newRow("the connection cannot be opened")
+            << Breaks::NoConnection
+            << QStringLiteral("I/O error during \"open\" operation for file \"%1\"\nError while trying to open file\n")
+                   + QString::fromLocal8Bit(std::strerror(ENOENT)) + QLatin1Char('.');
+        QTest::newRow("a character outside Windows-1251")
+            << Breaks::OutsideWin1251
+            << "IBQuery1: parameter FAM: the character 'Ω' (U+03A9) cannot be written in the character set WIN1251.";
+    }
+    QTest::newRow("the connection is lost") << Breaks::ConnectionLost << "connection shutdown.";
+}
+
+// A save that fails shows the whole message; nothing is stored, the form
+// stays with its texts and the list as it was. Put right, the next "ADD"
+// stores the contract once.
+void saveFailsCase(LoanFixture::Where where)
+{
+    QFETCH(Breaks, breaks);
+    QFETCH(QString, message);
     LoanFixture db(where);
+    db.exec(QStringLiteral("alter table MAIN add constraint no_x check (N <> 'X')"));
     RecordingMessages boxes;
     PozykaProgram program;
     app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
@@ -614,28 +564,123 @@ void connectionLostCase(LoanFixture::Where where)
     Contract c;
     c.number = QStringLiteral("1");
     fill(Form2, c);
-    click(Form2->Button1);
-    QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(db.otherAttachments(), 2);
-
-    // End the newest attachment: the entry form's.
-    db.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = "
-                           "(select max(mon$attachment_id) from mon$attachments "
-                           "where mon$attachment_id <> current_connection and mon$system_flag = 0)"));
-    QCOMPARE(db.otherAttachments(), 1);
+    click(Form2->Button1);   // a first contract, through the form's connection
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
     openEntryForm();
     typeInto(Form2->Edit1, QStringLiteral("2"));
+    const QString missing = db.directory() + QStringLiteral("/missing/BANK.dbe");
+    switch (breaks) {
+    case Breaks::InsertRefused:
+        typeInto(Form2->Edit1, QStringLiteral("X"));
+        break;
+    case Breaks::NoConnection:
+        Form2->IBDatabase1->Close();
+        Form2->IBDatabase1->SetDatabaseName(missing);
+        break;
+    case Breaks::OutsideWin1251:
+        typeInto(Form2->Edit2, QStringLiteral("Ωмега"));
+        break;
+    case Breaks::ConnectionLost:
+        // The newest attachment is the entry form's.
+        db.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = "
+                               "(select max(mon$attachment_id) from mon$attachments "
+                               "where mon$attachment_id <> current_connection and mon$system_flag = 0)"));
+        break;
+    }
+    const QString number = Form2->Edit1->text();
+    const QString surname = Form2->Edit2->text();
     click(Form2->Button1);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY(!boxes.boxes.first().text.isEmpty());
-    QVERIFY(!boxes.boxes.first().text.contains(db.password()));
+    QCOMPARE(boxes.texts(), QStringList{"error: " + message.arg(missing)});
     QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->Edit1->text(), QStringLiteral("2"));
+    QCOMPARE(Form2->Edit1->text(), number);
+    QCOMPARE(Form2->Edit2->text(), surname);
     QCOMPARE(db.rows("select N from MAIN"), QList<QStringList>{{"1"}});
     QCOMPARE(listNumbers(), QStringList{"1"});
+
+    switch (breaks) {
+    case Breaks::InsertRefused:
+        typeInto(Form2->Edit1, QStringLiteral("2"));
+        break;
+    case Breaks::NoConnection:
+        Form2->IBDatabase1->SetDatabaseName(db.path());
+        break;
+    case Breaks::OutsideWin1251:
+        typeInto(Form2->Edit2, c.surname);
+        break;
+    case Breaks::ConnectionLost:
+        break;
+    }
+    click(Form2->Button1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(db.rows("select N, FAM from MAIN"), (QList<QStringList>{{"1", c.surname}, {"2", c.surname}}));
+    QCOMPARE(listNumbers(), (QStringList{"1", "2"}));
+    QVERIFY(!Form2->isVisible());
+}
+
+// Clicks on "ADD" that wait in the queue while the program is busy.
+void postClicks(QWidget *button, int count)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    for (int i = 0; i < count; ++i) {
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+    }
 }
 
 } // namespace
+
+void TestEntry::saveFails_data()
+{
+    saveFailsRows(false);
+}
+
+void TestEntry::saveFails()
+{
+    saveFailsCase(LoanFixture::Where::Embedded);
+}
+
+void TestEntry::queuedClicksStoreOnce_data()
+{
+    QTest::addColumn<bool>("ofGuarantor");
+    QTest::newRow("contract form") << false;
+    QTest::newRow("guarantor form") << true;
+}
+
+// Two clicks on "ADD" queued before the event loop runs, as a double click
+// while the program is busy: the first saves and hides the form, the second
+// reaches a hidden form and stores nothing. Shown again, the form saves again.
+void TestEntry::queuedClicksStoreOnce()
+{
+    QFETCH(bool, ofGuarantor);
+    LoanFixture db;
+    RecordingMessages boxes;
+    PozykaProgram program;
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
+    openEntryForm();
+    Contract c;
+    c.number = QStringLiteral("1");
+    fill(Form2, c);
+    TForm2 *form = Form2;
+    if (ofGuarantor) {
+        form = pressPoruchitel();
+        fill(form, guarantor(QStringLiteral("Двічі")));
+    }
+    QPushButton *add = ofGuarantor ? form->Button3 : form->Button1;
+    const QString table = ofGuarantor ? QStringLiteral("por") : QStringLiteral("MAIN");
+    postClicks(add, 2);
+    QCoreApplication::processEvents();
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(db.rows("select N from " + table), QList<QStringList>{{"1"}});
+    QVERIFY(!form->isVisible());
+    if (!ofGuarantor) {
+        openEntryForm();
+        click(Form2->Button1);
+        QCOMPARE(db.rows("select N from MAIN"), (QList<QStringList>{{"1"}, {"1"}}));
+    }
+}
 
 void TestEntry::guarantorForm()
 {
@@ -804,11 +849,6 @@ void TestEntry::commitRefused()
     commitRefusedCase(LoanFixture::Where::Embedded);
 }
 
-void TestEntry::connectionLost()
-{
-    connectionLostCase(LoanFixture::Where::Embedded);
-}
-
 void TestEntry::connectionsPerForm()
 {
     connectionsPerFormCase(LoanFixture::Where::Embedded);
@@ -821,7 +861,8 @@ private slots:
     void init() { PozykaProgram::resetReferences(); }
     void commitRefused_data() { commitRefusedRows(); }
     void commitRefused() { commitRefusedCase(LoanFixture::Where::Server); }
-    void connectionLost() { connectionLostCase(LoanFixture::Where::Server); }
+    void saveFails_data() { saveFailsRows(true); }
+    void saveFails() { saveFailsCase(LoanFixture::Where::Server); }
     void connectionsPerForm() { connectionsPerFormCase(LoanFixture::Where::Server); }
 };
 

@@ -83,6 +83,8 @@ private slots:
         QTest::newRow("0640") << 0640 << false;
         QTest::newRow("0604") << 0604 << false;
         QTest::newRow("0644") << 0644 << false;
+        QTest::newRow("0620") << 0620 << false;
+        QTest::newRow("0602") << 0602 << false;
     }
     void passwordFileMustBePrivate()
     {
@@ -145,6 +147,56 @@ private slots:
         qputenv("POZYKA_PASSWORD", "env-secret");
         QCOMPARE(LoanSettings::databasePath(), QStringLiteral("/other/BANK.dbe"));
         QCOMPARE(LoanSettings::password(), QStringLiteral("env-secret"));
+    }
+
+    // Every character of a path and a password comes back from the file that
+    // store() wrote, which holds them as written.
+    void storeRoundTrip_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("comma") << "/data/a,b/BANK.dbe" << "pass,word";
+        QTest::newRow("semicolon") << "/data/a;b/BANK.dbe" << "pass;word";
+        QTest::newRow("backslash") << "/data/a\\b\\/BANK.dbe" << "\\pass\\word\\";
+        QTest::newRow("double quotes") << "\"/data/BANK.dbe\"" << "\"pass\" word\"";
+        QTest::newRow("outer blanks") << "  /data/BANK.dbe " << " pass word  ";
+        QTest::newRow("equals signs and brackets") << "srv:/data/=[x]=.dbe" << "=[database]=";
+        QTest::newRow("hash and Cyrillic") << "/дані/#кредити/BANK.dbe" << "#Пароль;ї";
+    }
+    void storeRoundTrip()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, password);
+        LoanSettings::store(path, password);
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), "[database]\npath=" + path + "\npassword=" + password + "\n");
+        QCOMPARE(LoanSettings::databasePath(), path);
+        QCOMPARE(LoanSettings::password(), password);
+    }
+
+    // A hand-written file: a value is the text after the first "=" to the line's end.
+    void valuesAsWritten()
+    {
+        writeIni(QStringLiteral("; comment\n[other]\npath=/not/this\n[database]\r\n path = /a=b, c;d\\ \"e\" \r\n"
+                                "password= p;w, \"x\\\n"),
+                 0600);
+        QCOMPARE(LoanSettings::databasePath(), QStringLiteral(" /a=b, c;d\\ \"e\" "));
+        QCOMPARE(LoanSettings::password(), QStringLiteral(" p;w, \"x\\"));
+    }
+
+    void storeRefusesALineBreak()
+    {
+        for (const QString &password : {QStringLiteral("a\nb"), QStringLiteral("a\rb")}) {
+            try {
+                LoanSettings::store(QStringLiteral("/x/BANK.dbe"), password);
+                QFAIL("no error");
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.message(), QStringLiteral("The settings file %1 cannot hold a value with a line break")
+                                          .arg(iniPath()));
+            }
+        }
+        QVERIFY(!QFile::exists(iniPath()));
     }
 
     void storeWritesAPrivateFile()

@@ -7,6 +7,9 @@
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
+#include "bank.h"
+#include "core/formatsettings.h"
+
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -92,6 +95,8 @@ private slots:
     void missingField();
     void commandsOnlySetVisible();
     void rateWindow();
+    void demoPaymentIsTheEntryForms_data();
+    void demoPaymentIsTheEntryForms();
 };
 
 void TestMain::window()
@@ -227,8 +232,8 @@ void TestMain::guarantorBlock()
 void TestMain::list()
 {
     LoanFixture db;
-    db.addContract(contract("1", "Шевченко", "93"));
-    db.addContract(contract("2", "Українка", "500"));
+    db.addContract(contract("1", "Гайовий", "93"));
+    db.addContract(contract("2", "Мирошниченко", "500"));
     RecordingMessages boxes;
     PozykaProgram program;
     QAbstractItemModel *m = Form1->DBGrid1->model();
@@ -237,7 +242,7 @@ void TestMain::list()
         titles << m->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titles, (QStringList{"N", "FAM", "NAME", "POB", "PLASE", "STREET", "BUD", "KV", "TEL", "PASPORT"}));
     QCOMPARE(m->rowCount(), 2);
-    QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("Шевченко"));
+    QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("Гайовий"));
     QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("2"));
     QCOMPARE(m->index(1, 9).data().toString(), QStringLiteral("ПС2"));
     QVERIFY(boxes.boxes.isEmpty());
@@ -264,11 +269,10 @@ void TestMain::clickLookups_data()
     QTest::addColumn<int>("visible");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("payment");
-    const QStringList first = {"Косач", "Ольга", "Петрівна", "", "Луцьк", "Лесі Українки", "1", "3", "0332", "ППКосач"};
-    QTest::newRow("with guarantor") << "2" << 1 << first << "500";
+    const QStringList first = {"Савчук", "Ольга", "Петрівна", "", "Луцьк", "Лесі Українки", "1", "3", "0332", "ППСавчук"};
     QTest::newRow("without guarantor") << "3" << 0 << placeholders << "498";
     QTest::newRow("empty surname") << "6" << 0 << placeholders << "6523";
-    QTest::newRow("several guarantors: the first") << "2" << 1 << first << "500";
+    QTest::newRow("with guarantors: the first") << "2" << 1 << first << "500";
     QTest::newRow("two contracts, one number") << "5" << 0 << placeholders << "582";
     QStringList region = {"Щербак", "Ольга", "Петрівна", "Поділля", "Луцьк", "Лесі Українки", "1", "3", "0332", "ППЩербак"};
     QTest::newRow("region set elsewhere") << "4" << 1 << region << "1412";
@@ -288,8 +292,8 @@ void TestMain::clickLookups()
     db.addContract(contract("5", "П'ятий", "582"));
     db.addContract(contract("5", "П'ятий", "542"));
     db.addContract(contract("6", "Шостий", "6523"));
-    db.addGuarantor(guarantorRow("2", "Косач"));
-    db.addGuarantor(guarantorRow("2", "Драгоманов"));
+    db.addGuarantor(guarantorRow("2", "Савчук"));
+    db.addGuarantor(guarantorRow("2", "Тищенко"));
     db.addGuarantor(guarantorRow("4", "Щербак", "Поділля"));
     db.addGuarantor(guarantorRow("6", ""));
     RecordingMessages boxes;
@@ -543,6 +547,49 @@ void TestMain::rateWindow()
     Form1->findChild<QAction *>("N16")->trigger();
     QCOMPARE(f->Edit1->text(), QStringLiteral("41,5"));
     QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestMain::demoPaymentIsTheEntryForms_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("payment");   // worked out by hand
+    // 20000 + 18 % of it over 12 months: 23600 / 12 = 1966.67
+    QTest::newRow("contract 1") << "1" << "1967";
+    // 300000 + 11 % of it for 5 years: 465000 / 60 = 7750
+    QTest::newRow("contract 6") << "6" << "7750";
+}
+
+// The payment that the main window shows for a demo contract is the one that
+// the entry form stores for the same terms.
+void TestMain::demoPaymentIsTheEntryForms()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, payment);
+    LoanFixture db;
+    bank::addDemo(db.path(), db.password());
+    const QList<QStringList> terms =
+        db.rows(QStringLiteral("select STAVKA, termin, kred from MAIN where N = :p0"), {number});
+    QCOMPARE(terms.size(), 1);
+    RecordingMessages boxes;
+    PozykaProgram program;
+    app::FormatSettings::load(QLocale(QStringLiteral("uk_UA")));
+    int row = -1;
+    for (int r = 0; r < Form1->DBGrid1->model()->rowCount(); ++r)
+        if (cell(r, 0).data().toString() == number)
+            row = r;
+    QVERIFY(row >= 0);
+    clickCell(row, 1);
+    QCOMPARE(label(23)->text(), payment);
+
+    click(Form1->Button1);
+    typeInto(Form2->Edit1, QStringLiteral("entered"));
+    typeInto(Form2->Edit5, terms.first().at(0));
+    typeInto(Form2->Edit6, terms.first().at(1));
+    typeInto(Form2->Edit7, terms.first().at(2));
+    click(Form2->Button1);
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(db.rows(QStringLiteral("select sumasplat from MAIN where N = 'entered'")),
+             QList<QStringList>{{label(23)->text()}});
 }
 
 QTEST_MAIN(TestMain)

@@ -17,15 +17,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <grp.h>
 #include <locale.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,25 +43,6 @@ QStringList visibleWindows()
     return names;
 }
 
-// A loopback port on which nothing listens: bound once by the system's choice, then released.
-quint16 freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // The C library's text for an error number under a locale; empty when the
 // locale is not on the machine.
 QString osText(int error, const QByteArray &localeName)
@@ -75,6 +56,7 @@ QString osText(int error, const QByteArray &localeName)
 }
 
 const char *const startAndReportOption = "--start-and-report";
+const char *const runOnCommandsOption = "--run-on-commands";
 
 // Ends the message loop when the program has not ended by itself within ten seconds.
 struct Watchdog {
@@ -108,6 +90,13 @@ private slots:
     void failedStart();
     void failedStartText_data();
     void failedStartText();
+    void passwordWordsStayInTheMessage_data();
+    void passwordWordsStayInTheMessage();
+    void settingsFile_data();
+    void settingsFile();
+    void ignoredInterruptStaysIgnored();
+    void signalDuringConnectionAttempt_data();
+    void signalDuringConnectionAttempt();
 
 private:
     ProgramArguments m_program;
@@ -227,21 +216,32 @@ void failedStartCase()
     QFETCH(QString, where);
     const bool server = where == "password" || where == "serverpath" || where == "emptypassword";
     LoanFixture db(server ? LoanFixture::Where::Server : LoanFixture::Where::Embedded);
-    QString secret = db.password();
+    const fbtest::ClosedLoopbackPort closed;
+    const QString ioError = QStringLiteral("I/O error during \"open\" operation for file \"%1\"\n"
+                                           "Error while trying to open file\n")
+                            + QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString loginRefused = QStringLiteral("Your user name and password are not defined. Ask your database "
+                                                "administrator to set up a Firebird login.");
+    QString expected;
     if (where == "path") {
-        qputenv("POZYKA_DATABASE", (db.directory() + "/nowhere/BANK.dbe").toUtf8());
+        const QString path = db.directory() + "/nowhere/BANK.dbe";
+        qputenv("POZYKA_DATABASE", path.toUtf8());
+        expected = ioError.arg(path);
     } else if (where == "noserver") {
-        const quint16 port = freeLoopbackPort();
-        QVERIFY(port != 0);
-        qputenv("POZYKA_DATABASE", QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(db.path()).toUtf8());
+        QVERIFY(closed.port() != 0);
+        qputenv("POZYKA_DATABASE", QStringLiteral("127.0.0.1/%1:%2").arg(closed.port()).arg(db.path()).toUtf8());
+        expected = QStringLiteral("Unable to complete network request to host \"127.0.0.1\".\n"
+                                  "Failed to establish a connection.");
     } else if (where == "password") {
-        secret = QStringLiteral("wrong-") + db.password();
-        qputenv("POZYKA_PASSWORD", secret.toUtf8());
+        qputenv("POZYKA_PASSWORD", (QStringLiteral("wrong-") + db.password()).toUtf8());
+        expected = loginRefused;
     } else if (where == "serverpath") {
-        qputenv("POZYKA_DATABASE", (fbtest::serverPrefix() + db.directory() + "/nowhere/BANK.dbe").toUtf8());
+        const QString path = db.directory() + "/nowhere/BANK.dbe";
+        qputenv("POZYKA_DATABASE", (fbtest::serverPrefix() + path).toUtf8());
+        expected = ioError.arg(path);
     } else if (where == "emptypassword") {
         qputenv("POZYKA_PASSWORD", QByteArray());
-        secret.clear();
+        expected = loginRefused;
     } else if (where == "settings") {
         qputenv("XDG_CONFIG_HOME", db.directory().toUtf8());
         qunsetenv("POZYKA_PASSWORD");
@@ -249,11 +249,15 @@ void failedStartCase()
         QFile::setPermissions(LoanSettings::settingsFile(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                   | QFileDevice::ReadOther);
+        expected = QStringLiteral("The settings file %1 holds the database password but other users can read it; "
+                                  "make it readable by its owner only (chmod 600)")
+                       .arg(LoanSettings::settingsFile());
     } else if (where == "fifo") {
         qputenv("XDG_CONFIG_HOME", db.directory().toUtf8());
         qunsetenv("POZYKA_PASSWORD");
         QVERIFY(QDir().mkpath(QFileInfo(LoanSettings::settingsFile()).absolutePath()));
         QCOMPARE(::mkfifo(QFile::encodeName(LoanSettings::settingsFile()).constData(), 0600), 0);
+        expected = QStringLiteral("The settings file %1 is not a regular file").arg(LoanSettings::settingsFile());
     }
     RecordingMessages boxes;
     bool shown = false;
@@ -268,9 +272,7 @@ void failedStartCase()
     QCOMPARE(boxes.boxes.first().kind, QStringLiteral("unhandled"));
     QCOMPARE(boxes.boxes.first().caption, where == "settings" || where == "fifo" ? QStringLiteral("EDatabaseError")
                                                                                  : QStringLiteral("EIBInterBaseError"));
-    QVERIFY(!boxes.boxes.first().text.isEmpty());
-    if (!secret.isEmpty())
-        QVERIFY(!boxes.boxes.first().text.contains(secret));
+    QCOMPARE(boxes.boxes.first().text, expected);
     QVERIFY(Form1 != nullptr);
     QVERIFY(Form2 == nullptr && Form3 == nullptr && Form4 == nullptr);
     QVERIFY(!shown);   // the message loop never ran
@@ -343,7 +345,8 @@ void TestStartup::failedStartText()
     const QByteArray errors = child.readAllStandardError();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 1, errors.constData());
-    const QJsonArray boxes = QJsonDocument::fromJson(child.readAllStandardOutput()).array();
+    const QJsonArray boxes =
+        QJsonDocument::fromJson(child.readAllStandardOutput()).object().value(QStringLiteral("boxes")).toArray();
     QCOMPARE(boxes.size(), 1);
     const QJsonObject box = boxes.first().toObject();
     QCOMPARE(box.value(QStringLiteral("kind")).toString(), QStringLiteral("unhandled"));
@@ -351,6 +354,264 @@ void TestStartup::failedStartText()
     QCOMPARE(box.value(QStringLiteral("text")).toString(),
              QStringLiteral("I/O error during \"open\" operation for file \"") + path
                  + QStringLiteral("\"\nError while trying to open file\n") + os);
+}
+
+// Passwords that are words of the client library's message: the box is the
+// one that a neutral password gives, whole.
+void TestStartup::passwordWordsStayInTheMessage_data()
+{
+    QTest::addColumn<QString>("password");
+    for (const char *word : {"open", "BANK", "I", "O", "file", "error", "nosuch", "dbe"})
+        QTest::newRow(word) << QString::fromLatin1(word);
+}
+
+void TestStartup::passwordWordsStayInTheMessage()
+{
+    QFETCH(QString, password);
+    LoanFixture db;
+    const QString path = db.directory() + QStringLiteral("/nosuch/BANK.dbe");
+    qputenv("POZYKA_DATABASE", path.toUtf8());
+    const auto boxWith = [](const QString &pw) {
+        qputenv("POZYKA_PASSWORD", pw.toUtf8());
+        RecordingMessages boxes;
+        ProgramArguments program;
+        const int code = ProgramMain(program.argc, program.argv);
+        PozykaProgram::resetReferences();
+        return QString::number(code) + QLatin1Char(' ') + boxes.texts().join(QLatin1Char('\n'));
+    };
+    const QString neutral = boxWith(QStringLiteral("Kx7-neutral"));
+    QCOMPARE(neutral, QStringLiteral("1 unhandled: I/O error during \"open\" operation for file \"") + path
+                          + QStringLiteral("\"\nError while trying to open file\n")
+                          + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QCOMPARE(boxWith(password), neutral);
+}
+
+namespace {
+
+const uid_t nobody = 65534;
+
+// A loan database with one contract under the given number.
+void makeBankWith(const QString &path, const QString &number)
+{
+    bank::createBank(path, QString());
+    fbtest::Connection c(path, QString());
+    c.run(QStringLiteral("insert into MAIN (N) values (:N)"), {number});
+    c.tr.Commit();
+}
+
+// Gives the tree to the user nobody, as whom the child runs when the test runs as root.
+void giveToNobody(const QString &path)
+{
+    if (::geteuid() != 0)
+        return;
+    QVERIFY(::lchown(QFile::encodeName(path).constData(), nobody, nobody) == 0);
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        for (const QFileInfo &entry :
+             QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            giveToNobody(entry.filePath());
+}
+
+} // namespace
+
+// The settings file as the user wrote it, read by the real start-up in a
+// process of its own (as nobody when the test runs as root): a path and a
+// password with signs that other formats read as syntax come through as
+// written; a file that cannot be read, or that is not the user's alone, is
+// the start-up's error box naming it, never the default database.
+void TestStartup::settingsFile_data()
+{
+    QTest::addColumn<QString>("folder");     // of the database that the file names
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("broken");     // how the file is spoilt; empty when it is sound
+    QTest::addColumn<QString>("error");      // the box's text, %1 the settings file
+    QTest::newRow("comma") << "a,b" << "pass,word" << "" << "";
+    QTest::newRow("semicolon") << "a;b" << "pass;word" << "" << "";
+    QTest::newRow("backslash") << "a\\b" << "pass\\word\\" << "" << "";
+    QTest::newRow("double quotes") << "\"a\"" << "\"password\"" << "" << "";
+    QTest::newRow("outer blanks") << " a " << "  pass word " << "" << "";
+    const QString cannotRead = QStringLiteral("The settings file %1 cannot be read: ");
+    QTest::newRow("unreadable") << "a" << "pw" << "mode 000" << cannotRead + "Permission denied";
+    QTest::newRow("dangling link") << "a" << "pw" << "dangling" << cannotRead + "No such file or directory";
+    QTest::newRow("link loop") << "a" << "pw" << "loop" << cannotRead + "Too many levels of symbolic links";
+    const QString othersWrite = QStringLiteral("The settings file %1 can be written by other users; make it "
+                                               "writable by its owner only (chmod 600)");
+    QTest::newRow("group-writable") << "a" << "pw" << "mode 620" << othersWrite;
+    QTest::newRow("writable by others") << "a" << "pw" << "mode 602" << othersWrite;
+    QTest::newRow("owned by another user") << "a" << "pw" << "other owner"
+                                           << "The settings file %1 belongs to another user; it must be your own";
+}
+
+void TestStartup::settingsFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, password);
+    QFETCH(QString, broken);
+    QFETCH(QString, error);
+    if (broken == "other owner" && ::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+    const QString path = dir.filePath(folder + QStringLiteral("/BANK.dbe"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    makeBankWith(path, QStringLiteral("settings"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/pozyka")));
+    makeBankWith(data + QStringLiteral("/pozyka/BANK.dbe"), QStringLiteral("default"));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString file = config + QStringLiteral("/pozyka/pozyka.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const QString written = file + (broken == "dangling" || broken == "loop" ? QStringLiteral(".real") : QString());
+    {
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((QStringLiteral("[database]\npath=") + path + QStringLiteral("\npassword=") + password
+                 + QStringLiteral("\n"))
+                    .toUtf8());
+    }
+    const QString lock = dir.filePath(QStringLiteral("lock"));
+    QVERIFY(QDir().mkpath(lock));
+    QFile::setPermissions(lock, QFileDevice::Permissions(0x7777));
+    for (const QString &tree : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        giveToNobody(dir.filePath(tree));
+    const QByteArray name = QFile::encodeName(file);
+    mode_t mode = 0600;
+    if (broken == "mode 000")
+        mode = 0;
+    else if (broken == "mode 620")
+        mode = 0620;
+    else if (broken == "mode 602")
+        mode = 0602;
+    else if (broken == "other owner")
+        mode = 0644;   // readable, so that only its owner is wrong
+    QCOMPARE(::chmod(QFile::encodeName(written).constData(), mode), 0);
+    if (broken == "dangling") {
+        QVERIFY(QFile::link(file + QStringLiteral(".gone"), file));
+    } else if (broken == "loop") {
+        QVERIFY(QFile::link(file + QStringLiteral(".loop"), file));
+        QVERIFY(QFile::link(file, file + QStringLiteral(".loop")));
+    } else if (broken == "other owner") {
+        QCOMPARE(::chown(name.constData(), 0, 0), 0);
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("POZYKA_DATABASE"));
+    env.remove(QStringLiteral("POZYKA_PASSWORD"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startAndReportOption)});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray errors = child.readAllStandardError();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const QJsonObject report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    const QJsonArray boxes = report.value(QStringLiteral("boxes")).toArray();
+    if (error.isEmpty()) {
+        QVERIFY2(child.exitCode() == 0, errors.constData());
+        QCOMPARE(boxes.size(), 0);
+        QCOMPARE(report.value(QStringLiteral("database")).toString(), path);
+        QCOMPARE(report.value(QStringLiteral("password")).toString(), password);
+        QCOMPARE(report.value(QStringLiteral("contracts")).toArray(), QJsonArray{QStringLiteral("settings")});
+    } else {
+        QVERIFY2(child.exitCode() == 1, errors.constData());
+        QCOMPARE(boxes.size(), 1);
+        const QJsonObject box = boxes.first().toObject();
+        QCOMPARE(box.value(QStringLiteral("kind")).toString(), QStringLiteral("unhandled"));
+        QCOMPARE(box.value(QStringLiteral("caption")).toString(), QStringLiteral("EDatabaseError"));
+        QCOMPARE(box.value(QStringLiteral("text")).toString(), error.arg(file));
+        QVERIFY(!report.contains(QStringLiteral("contracts")));   // no database was opened
+    }
+}
+
+namespace {
+
+// Reads the child's output until a line that starts with the text, or the time is up.
+bool waitForLine(QProcess &child, QByteArray &seen, const QByteArray &line, int milliseconds = 30000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        seen += child.readAllStandardOutput();
+        if (seen.startsWith(line) || seen.contains("\n" + line))
+            return true;
+        if (deadline.hasExpired() || child.state() == QProcess::NotRunning)
+            return false;
+        child.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+// Started with SIGINT ignored, as "pozyka &" from a script starts it: SIGINT
+// changes nothing, and a later save is stored. path and password name the
+// database; it is looked at after the program has ended, since the embedded
+// engine lets one process at a time have the file.
+void ignoredInterruptCase(const QString &path, const QString &password)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("POZYKA_DATABASE"), path);
+    env.insert(QStringLiteral("POZYKA_PASSWORD"), password);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(runOnCommandsOption)});
+    QByteArray seen;
+    QVERIFY2(waitForLine(child, seen, "ready"), seen.constData());
+    QCOMPARE(::kill(pid_t(child.processId()), SIGINT), 0);
+    child.write("save\n");
+    QVERIFY2(waitForLine(child, seen, "saved"), seen.constData());
+    child.write("quit\n");
+    QVERIFY(child.waitForFinished(30000));
+    seen += child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(seen.contains("saved, boxes: 0\n"), seen.constData());
+    QVERIFY2(seen.contains("SIGINT ignored\n"), seen.constData());
+    fbtest::Connection c(path, password);
+    QCOMPARE(c.rows(QStringLiteral("select N, sumasplat from MAIN")), (QList<QStringList>{{"1", "5"}}));
+    c.tr.Commit();
+}
+
+} // namespace
+
+void TestStartup::ignoredInterruptStaysIgnored()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BANK.dbe"));
+    bank::createBank(path, QString());
+    ignoredInterruptCase(path, QString());
+}
+
+void TestStartup::signalDuringConnectionAttempt_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// The start-up waits for a server that accepts and never answers: the signal
+// ends the program at once, as it ends any other.
+void TestStartup::signalDuringConnectionAttempt()
+{
+    QFETCH(int, signal);
+    fbtest::SilentListener listener;
+    QVERIFY(listener.port() != 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("POZYKA_DATABASE"), QStringLiteral("127.0.0.1/%1:/nowhere/BANK.dbe").arg(listener.port()));
+    env.insert(QStringLiteral("POZYKA_PASSWORD"), QStringLiteral("pw"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startAndReportOption)});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(listener.waitForRequest(30000), "the program did not try to connect");
+    QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+    const bool ended = child.waitForFinished(1000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    QVERIFY2(ended, "the signal did not end the program within a second");
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 }
 
 // The failures of start-up that the server decides, against the loopback server.
@@ -367,26 +628,102 @@ private slots:
         QTest::newRow("server: empty password") << "emptypassword";
     }
     void failedStart() { failedStartCase(); }
+    void ignoredInterruptStaysIgnored()
+    {
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));   // the server writes here
+        const QString path = fbtest::serverPrefix() + dir.filePath(QStringLiteral("BANK.dbe"));
+        bank::createBank(path, fbtest::serverPassword());
+        ignoredInterruptCase(path, fbtest::serverPassword());
+    }
 };
 
-// Child of failedStartText: the program's start-up with its boxes recorded and
-// written to standard output. As root it first becomes the user nobody.
+// Child of the start-up tests: the program's start-up with its boxes
+// recorded, and, when its connection opened, the database, the password it
+// passes and the contracts listed, as JSON on standard output. The message
+// loop does not run. As root it first becomes the user nobody.
 static int startAndReport()
 {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
         std::perror("cannot become nobody");
         return 3;
     }
     RecordingMessages boxes;
     ProgramArguments program;
-    const int code = ProgramMain(program.argc, program.argv);
-    QJsonArray out;
+    QJsonObject out;
+    int code = 0;
+    {
+        TApplication application(program.argc, program.argv);
+        CreateForms(application);
+        if (Form1 && Form1->IBDatabase1->Connected()) {
+            out.insert(QStringLiteral("database"), Form1->IBDatabase1->DatabaseName());
+            out.insert(QStringLiteral("password"), Form1->IBDatabase1->paramValue(QStringLiteral("password")));
+            QJsonArray numbers;
+            for (Form1->IBQuery1->First(); !Form1->IBQuery1->Eof(); Form1->IBQuery1->Next())
+                numbers.append(Form1->IBQuery1->FieldByName(QStringLiteral("N"))->AsString());
+            out.insert(QStringLiteral("contracts"), numbers);
+        } else {
+            code = application.run();
+        }
+    }
+    QJsonArray list;
     for (const RecordingMessages::Box &b : boxes.boxes)
-        out.append(QJsonObject{{QStringLiteral("kind"), b.kind},
-                               {QStringLiteral("caption"), b.caption},
-                               {QStringLiteral("text"), b.text}});
+        list.append(QJsonObject{{QStringLiteral("kind"), b.kind},
+                                {QStringLiteral("caption"), b.caption},
+                                {QStringLiteral("text"), b.text}});
+    out.insert(QStringLiteral("boxes"), list);
     const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return code;
+}
+
+// Child of ignoredInterruptStaysIgnored: the program as a user runs it,
+// driven by lines on standard input. It writes "ready" when its message loop
+// runs; "save" stores a contract through the entry form and answers "saved"
+// with the number of boxes shown; "quit" ends it, after which it writes what
+// SIGINT does in it.
+static int runOnCommands()
+{
+    RecordingMessages boxes;
+    ProgramArguments program;
+    TApplication application(program.argc, program.argv);
+    CreateForms(application);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QByteArray line;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char c = 0;
+        if (::read(0, &c, 1) != 1) {
+            input.setEnabled(false);
+            return;
+        }
+        if (c != '\n') {
+            line += c;
+            return;
+        }
+        if (line == "save") {
+            Form1->Button1->click();
+            Form2->Edit1->setText(QStringLiteral("1"));
+            Form2->Edit5->setText(QStringLiteral("0"));
+            Form2->Edit6->setText(QStringLiteral("1"));
+            Form2->Edit7->setText(QStringLiteral("5"));
+            Form2->Button1->click();
+            std::printf("saved, boxes: %d\n", int(boxes.boxes.size()));
+        } else if (line == "quit") {
+            QCoreApplication::quit();
+        }
+        std::fflush(stdout);
+        line.clear();
+    });
+    QTimer::singleShot(0, [] {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+    const int code = application.run();
+    struct sigaction action {};
+    ::sigaction(SIGINT, nullptr, &action);
+    std::printf("SIGINT %s\n", action.sa_handler == SIG_IGN   ? "ignored"
+                               : action.sa_handler == SIG_DFL ? "default"
+                                                              : "handled");
     return code;
 }
 
@@ -394,6 +731,8 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], startAndReportOption) == 0)
         return startAndReport();
+    if (argc == 2 && std::strcmp(argv[1], runOnCommandsOption) == 0)
+        return runOnCommands();
     return fbtest::runCases<QApplication, TestStartup, TestStartupServer>(argc, argv);
 }
 

@@ -9,10 +9,17 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fbtest {
 
@@ -69,6 +76,85 @@ int runCases(int argc, char **argv)
     EmbeddedCases cases;
     return QTest::qExec(&cases, argc, argv);
 }
+
+// A loopback port on which nothing listens, kept so while this lives: bound
+// by the system's choice and never listening, so that every connection to it
+// is refused and no other program can take it meanwhile.
+class ClosedLoopbackPort {
+public:
+    ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~ClosedLoopbackPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ClosedLoopbackPort(const ClosedLoopbackPort &) = delete;
+    ClosedLoopbackPort &operator=(const ClosedLoopbackPort &) = delete;
+
+    quint16 port() const { return m_port; }   // 0 when no port could be had
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
+
+// A loopback listener on a port of the system's choice that accepts
+// connections and never answers: a server that hangs.
+class SilentListener {
+public:
+    SilentListener() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::listen(m_fd, 8) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        for (int fd : m_clients)
+            ::close(fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+
+    quint16 port() const { return m_port; }   // 0 when no port could be had
+
+    // Waits until a client has connected and sent its first request, which
+    // stays unanswered; false when none came within the time.
+    bool waitForRequest(int milliseconds)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        pollfd listening{m_fd, POLLIN, 0};
+        if (::poll(&listening, 1, int(deadline.remainingTime())) != 1)
+            return false;
+        const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return false;
+        m_clients.push_back(client);
+        pollfd request{client, POLLIN, 0};
+        return ::poll(&request, 1, int(deadline.remainingTime())) == 1;
+    }
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+    std::vector<int> m_clients;
+};
 
 // A connection to a test database with one transaction and one query, named
 // as the forms name theirs: user sysdba, the password given, lc_ctype as given.

@@ -4,6 +4,8 @@
 #include "ibx/ibdatabase.h"
 #include "ibx/ibquery.h"
 
+#include "Payment.h"
+
 namespace bank {
 
 QStringList connectionParams(const QString &password, const QString &user)
@@ -85,29 +87,62 @@ void createBank(const QString &path, const QString &password, const QString &use
     s.commit();
 }
 
+namespace {
+
+// A demo contract: its terms as numbers, written into the texts as a user of
+// a decimal-comma locale types them, and the payment that the entry form
+// computes for them.
+struct DemoContract {
+    const char *number, *surname, *name, *patronymic, *loanType;
+    long double rate;
+    int term;
+    long double amount;
+    const char *date, *passport, *city, *street, *house, *flat, *phone, *bank;
+};
+
+QString typed(long double value)
+{
+    return QString::number(double(value), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+QList<QStringList> demoContracts()
+{
+    // Invented people; the banks are the entry form's own.
+    static const DemoContract contracts[] = {
+        {"1", "Гайовий", "Орест", "Лукич", "Гроші,Гривні", 18, 12, 20000, "01.03.2024", "КВ123456", "Київ",
+         "Хрещатик", "22", "5", "0441234567", "Зорник  БАНК"},
+        {"2", "Мирошниченко", "Віра", "Андріївна", "Іпотека,Долари", 9.5L, 120, 45000, "15.04.2024", "ЛВ654321",
+         "Львів", "Личаківська", "7", "12", "0322345678", "о - з  БАНК"},
+        {"3", "Бондарук", "Степан", "Іларіонович", "Машина,Євро", 12, 36, 15000, "20.05.2024", "ТР111222",
+         "Тернопіль", "Руська", "3", "", "0352123456", ""},
+        {"4", "Кравчишин", "Назар", "Остапович", "Гроші,Гривні", 21.5L, 6, 8000, "02.06.2024", "ВН333444",
+         "Вінниця", "Соборна", "41", "8", "0432556677", "Зорник  БАНК"},
+        {"5", "Ґудзенко", "Євгенія", "Їжаківна", "Гроші,Гривні", 15, 24, 12000, "10.07.2024", "ЧН555666",
+         "Чернігів", "Миру", "14", "2", "0462778899", "о - з  БАНК"},
+        {"5", "Ґудзенко", "Євгенія", "Їжаківна", "Гроші,Гривні", 15, 12, 6000, "11.07.2024", "ЧН555666",
+         "Чернігів", "Миру", "14", "2", "0462778899", "о - з  БАНК"},
+        {"6", "", "Олекса", "Семенович", "Іпотека,Гривні", 11, 60, 300000, "05.08.2024", "ДН777888", "Донецьк",
+         "Садова", "100", "44", "0623334455", ""},
+    };
+    QList<QStringList> rows;
+    for (const DemoContract &c : contracts)
+        rows << QStringList{c.number, c.surname, c.name, c.patronymic, c.loanType, typed(c.rate),
+                            QString::number(c.term), typed(c.amount), c.date, c.passport, c.city, c.street,
+                            c.house, c.flat, c.phone, c.bank,
+                            QString::number(MonthlyPayment(c.amount, c.rate, c.term))};
+    return rows;
+}
+
 int addDemo(const QString &path, const QString &password, const QString &user)
 {
-    const QList<QStringList> contracts = {
-        {"1", "Шевченко", "Тарас", "Григорович", "Споживчий,UAH", "18", "12", "20000", "01.03.2024", "КВ123456",
-         "Київ", "Хрещатик", "22", "5", "0441234567", "ПриватБанк", "1834"},
-        {"2", "Українка", "Леся", "Петрівна", "Іпотечний,USD", "9,5", "120", "45000", "15.04.2024", "ЛВ654321",
-         "Львів", "Личаківська", "7", "12", "0322345678", "Ощадбанк", "582"},
-        {"3", "Франко", "Іван", "Якович", "Автокредит,EUR", "12", "36", "15000", "20.05.2024", "ТР111222",
-         "Тернопіль", "Руська", "3", "", "0352123456", "", "498"},
-        {"4", "Коцюбинський", "Михайло", "Михайлович", "Споживчий,UAH", "21,5", "6", "8000", "02.06.2024",
-         "ВН333444", "Вінниця", "Соборна", "41", "8", "0432556677", "ПриватБанк", "1412"},
-        {"5", "Ґалаґан", "Євгенія", "Їжакова", "Споживчий,UAH", "15", "24", "12000", "10.07.2024", "ЧН555666",
-         "Чернігів", "Миру", "14", "2", "0462778899", "Ощадбанк", "582"},
-        {"5", "Ґалаґан", "Євгенія", "Їжакова", "Споживчий,UAH", "15", "12", "6000", "11.07.2024", "ЧН555666",
-         "Чернігів", "Миру", "14", "2", "0462778899", "Ощадбанк", "542"},
-        {"6", "", "Олекса", "Тихий", "Іпотечний,UAH", "11", "60", "300000", "05.08.2024", "ДН777888", "Донецьк",
-         "Артема", "100", "44", "0623334455", "", "6523"},
-    };
+    const QList<QStringList> contracts = demoContracts();
     const QList<QStringList> guarantors = {
-        {"1", "Костомаров", "Микола", "Іванович", "", "Київ", "Володимирська", "60", "1", "0449876543"},
-        {"2", "Косач", "Ольга", "Петрівна", "", "Луцьк", "Лесі Українки", "1", "3", "0332112233"},
-        {"2", "Драгоманов", "Михайло", "Петрович", "", "Гадяч", "Замкова", "9", "", "0535422211"},
-        {"4", "Щербак", "Юрій", "Миколайович", "", "Вінниця", "Пирогова", "5", "17", "0432998877"},
+        {"1", "Тищенко", "Лука", "Романович", "", "Київ", "Володимирська", "60", "1", "0449876543"},
+        {"2", "Савчук", "Ольга", "Павлівна", "", "Луцьк", "Лесі Українки", "1", "3", "0332112233"},
+        {"2", "Остапчук", "Михайло", "Петрович", "", "Гадяч", "Замкова", "9", "", "0535422211"},
+        {"4", "Щербина", "Юрій", "Миколайович", "", "Вінниця", "Пирогова", "5", "17", "0432998877"},
     };
     Session s(path, password, user);
     const QString mainInsert = insertSql(QStringLiteral("MAIN"), mainColumns());
@@ -149,13 +184,13 @@ void addContracts(const QString &path, const QString &password, int count, int f
                "INSERT INTO MAIN (N, FAM, NAME, POB, typekr, STAVKA, termin, kred, dataof, PASPORT, PLASE,\n"
                "                  STREET, BUD, KV, TEL, banktype, sumasplat)\n"
                "WITH d AS (%1)\n"
-               "SELECT i, 'Прізвище' || i, 'Ім''я' || MOD(i, 97), 'Побатькові' || MOD(i, 31), 'Споживчий,UAH',\n"
+               "SELECT i, 'Прізвище' || i, 'Ім''я' || MOD(i, 97), 'Побатькові' || MOD(i, 31), 'Гроші,Гривні',\n"
                "       '18', '12', '10000', '01.01.2025', 'АА' || (100000 + i), 'Київ', 'Хрещатик',\n"
-               "       MOD(i, 200), MOD(i, 90), '044' || (1000000 + i), 'ПриватБанк', '917'\n"
+               "       MOD(i, 200), MOD(i, 90), '044' || (1000000 + i), 'Зорник  БАНК', '%6'\n"
                "FROM (SELECT %2 + %3 AS i FROM %4) WHERE i < %5 ORDER BY i")
                .arg(digitRows.join(QStringLiteral(" UNION ALL ")), QString::number(first),
                     terms.join(QStringLiteral(" + ")), joins.join(QStringLiteral(" CROSS JOIN ")),
-                    QString::number(qint64(first) + count)));
+                    QString::number(qint64(first) + count), QString::number(MonthlyPayment(10000, 18, 12))));
     s.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 // Creating and filling loan databases (BANK.dbe): for the make_bank command,
@@ -14,6 +15,11 @@ QStringList connectionParams(const QString &password, const QString &user = QStr
 // the tables MAIN and por. path is a plain file (embedded engine) or
 // "host[/port]:path" on a server.
 void createBank(const QString &path, const QString &password, const QString &user = QStringLiteral("sysdba"));
+
+// The demo contracts, each the 17 values of a MAIN row: invented people, the
+// terms as typed under a decimal-comma locale, and the payment that the
+// entry form computes for them.
+QList<QStringList> demoContracts();
 
 // Demo contracts and guarantors in Ukrainian; returns the number of contracts.
 int addDemo(const QString &path, const QString &password, const QString &user = QStringLiteral("sysdba"));

@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -40,7 +41,12 @@ int main(int argc, char **argv)
     parser.addOptions({dbOpt, userOpt, pwOpt, demoOpt, countOpt, existingOpt, saveOpt});
     parser.process(app);
 
-    const QString path = parser.isSet(dbOpt) ? parser.value(dbOpt) : LoanSettings::defaultDatabasePath();
+    QString path = parser.isSet(dbOpt) ? parser.value(dbOpt) : LoanSettings::defaultDatabasePath();
+    // A local file (a path without a host) is recorded as an absolute path,
+    // so that the loan client finds it from any folder; the rest stays as given.
+    const bool local = !path.contains(QLatin1Char(':')) || QDir::isAbsolutePath(path);
+    if (local && QDir::isRelativePath(path))
+        path = QDir::currentPath() + QLatin1Char('/') + path;
     const QString password = qEnvironmentVariable(parser.value(pwOpt).toLocal8Bit().constData());
     const QString user = parser.value(userOpt);
     int count = 0;
@@ -53,8 +59,12 @@ int main(int argc, char **argv)
         }
     }
     try {
+        if (!parser.isSet(dbOpt)) {
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!QDir().mkpath(folder))
+                throw EDatabaseError(QStringLiteral("Cannot create the folder %1").arg(folder));
+        }
         if (!parser.isSet(existingOpt)) {
-            const bool local = !path.contains(QLatin1Char(':')) || QFileInfo(path).isAbsolute();
             if (local && QFileInfo::exists(path)) {
                 std::fprintf(stderr, "make_bank: %s exists already (use --existing to add rows)\n",
                              qPrintable(path));
