@@ -94,6 +94,8 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
+    void updateGeometries() override;
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     friend class TDBGridColumns;
@@ -116,6 +118,10 @@ private:
     bool appendAtEnd();
     void focusMoved(QWidget *old, QWidget *now);
     void syncFromDataSet();
+    // Fetches the rows that the viewport has room for below its top row,
+    // whatever its sideways scroll (Qt's view fetches only while the first
+    // column of the last row is in sight).
+    void fillViewport();
     void saveWidths();
     void restoreWidths();
     QStringList widthKey() const;
