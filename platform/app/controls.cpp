@@ -96,7 +96,8 @@ void TDateTimePicker::setDateTimeValue(const QDateTime &value)
 
 int TDateTimePicker::fieldAtCursor() const
 {
-    const int pos = lineEdit()->cursorPosition();
+    const QLineEdit *line = lineEdit();
+    const int pos = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
     const QVector<QPair<int, int>> spans = fieldSpans(lineEdit()->text());
     for (int k = 0; k < spans.size(); ++k)
         if (pos <= spans.at(k).first + spans.at(k).second)
@@ -161,6 +162,12 @@ void TDateTimePicker::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const QString text = event->text();
+    // The field selected, also where the selection was set from outside.
+    const int field = fieldAtCursor();
+    if (field != m_field) {
+        m_field = field;
+        m_typed.clear();
+    }
     if (mods == Qt::NoModifier && text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 0x80) {
         typeDigit(text.at(0).unicode() - u'0');
         event->accept();
