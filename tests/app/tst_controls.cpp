@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "pickertest.h"
+
 // The platform's date picker and combo box as a user meets them: clicks on a
 // field of the picker and keys typed into it; the width of a drop-down list.
 class TestControls : public QObject {
@@ -45,28 +47,6 @@ struct PickerWindow {
     QLineEdit *other;
 };
 
-QLineEdit *edit(QWidget *picker)
-{
-    return picker->findChild<QLineEdit *>();
-}
-
-// Where the field-th run of digits of an edit's text lies: the point between
-// its first two characters.
-QPoint fieldPoint(QLineEdit *line, int field)
-{
-    const QString text = line->text();
-    int k = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i).isDigit() && (i == 0 || !text.at(i - 1).isDigit()) && ++k == field) {
-            // Where a click puts the cursor behind the field's first digit.
-            for (int x = 0; x < line->width(); ++x)
-                if (line->cursorPositionAt(QPoint(x, line->height() / 2)) == i + 1)
-                    return QPoint(x + 1, line->height() / 2);
-            return QPoint();
-        }
-    }
-    return QPoint();
-}
 
 // Runs keys given as "c1" (click on field 1), "<", ">", "^", "v" (arrows)
 // and digits.
@@ -76,7 +56,7 @@ void drive(TDateTimePicker *picker, const QString &keys)
         const QChar c = keys.at(i);
         if (c == u'c') {
             const int field = keys.at(++i).digitValue();
-            QTest::mouseClick(edit(picker), Qt::LeftButton, {}, fieldPoint(edit(picker), field));
+            QTest::mouseClick(pickerEdit(picker), Qt::LeftButton, {}, fieldPoint(pickerEdit(picker), field));
         } else if (c == u'<') {
             QTest::keyClick(picker, Qt::Key_Left);
         } else if (c == u'>') {
@@ -145,8 +125,8 @@ void TestControls::pickerKeys()
     QVERIFY(w.show());
     drive(w.picker, keys);
     QCOMPARE(w.picker->date(), expected);
-    QCOMPARE(edit(w.picker)->text(), shown);
-    QCOMPARE(edit(w.picker)->selectedText(), selected);
+    QCOMPARE(pickerEdit(w.picker)->text(), shown);
+    QCOMPARE(pickerEdit(w.picker)->selectedText(), selected);
     QCOMPARE(w.picker->timeOfDay(), QTime(16, 44, 23));
 }
 
@@ -161,7 +141,7 @@ void TestControls::pickerKeepsDateOnLeaving()
     QTest::mouseClick(w.other, Qt::LeftButton);
     QTRY_VERIFY(w.other->hasFocus());
     QCOMPARE(w.picker->date(), QDate(2008, 6, 2));
-    QCOMPARE(edit(w.picker)->text(), QStringLiteral("02.06.2008"));
+    QCOMPARE(pickerEdit(w.picker)->text(), QStringLiteral("02.06.2008"));
     QCOMPARE(w.picker->dateTimeValue(), QDateTime(QDate(2008, 6, 2), QTime(16, 44, 23)));
 
     // Back in: typing replaces the clicked field, not the digit typed before.

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "pickertest.h"
+
 // A date typed into a picker of the statistics and contract windows: a click
 // on its field and digits, then a click on a date box, which puts that date
 // into the statement.
@@ -27,32 +29,6 @@ private:
     std::unique_ptr<WarehouseFixture> m_db;
     RecordingMessages m_boxes;
 };
-
-namespace {
-
-QLineEdit *edit(QWidget *picker)
-{
-    return picker->findChild<QLineEdit *>();
-}
-
-// The point between the first two characters of the field-th run of digits.
-QPoint fieldPoint(QLineEdit *line, int field)
-{
-    const QString text = line->text();
-    int k = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i).isDigit() && (i == 0 || !text.at(i - 1).isDigit()) && ++k == field) {
-            // Where a click puts the cursor behind the field's first digit.
-            for (int x = 0; x < line->width(); ++x)
-                if (line->cursorPositionAt(QPoint(x, line->height() / 2)) == i + 1)
-                    return QPoint(x + 1, line->height() / 2);
-            return QPoint();
-        }
-    }
-    return QPoint();
-}
-
-} // namespace
 
 void TestPickers::initTestCase()
 {
@@ -149,7 +125,7 @@ void TestPickers::typedDateReachesStatement()
     form->showForm();
     QVERIFY(QTest::qWaitForWindowActive(form));
 
-    QTest::mouseClick(edit(p), Qt::LeftButton, {}, fieldPoint(edit(p), field));
+    QTest::mouseClick(pickerEdit(p), Qt::LeftButton, {}, fieldPoint(pickerEdit(p), field));
     QVERIFY(p->hasFocus());
     QTest::keyClicks(p, typed);
     const QStringList statement = query->SQL().lines();
@@ -161,7 +137,7 @@ void TestPickers::typedDateReachesStatement()
     QCOMPARE(query->SQL().lines().size(), 2);
     QCOMPARE(query->SQL().lines().last(), condition);
     const QString shown = condition.section(QLatin1Char('"'), 1, 1);
-    QCOMPARE(edit(p)->text(), shown);   // and the picker still shows it
+    QCOMPARE(pickerEdit(p)->text(), shown);   // and the picker still shows it
     QStringList got = docs::column(gridRows(grid), 0);
     got.sort();
     QCOMPARE(got, keys);
