@@ -225,8 +225,9 @@ void TestDbCtrls::lazyFetch()
     // Scrolling to the bottom of what is loaded reads a little more, not the rest.
     qInfo("rows fetched for the first screenful: %d (visible %d)", f.ds.fetched, visible);
     const int before = f.ds.fetched;
-    f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
-    QTRY_VERIFY(f.ds.fetched > before);
+    QScrollBar *bar = f.grid->verticalScrollBar();
+    // Scrolled as soon as the scroll bar's range covers the rows read.
+    QTRY_VERIFY((bar->setValue(bar->maximum()), f.ds.fetched > before));
     QVERIFY(f.ds.fetched < 1000);
     QCOMPARE(f.grid->model()->rowCount(), f.ds.fetched);
 }
