@@ -263,7 +263,7 @@ TDBGrid::TDBGrid(QWidget *parent)
     });
     connect(m_model, &TDataSetModel::modelRebuilt, this, [this] {
         restoreWidths();
-        fillViewport();
+        fillViewport(true);
         syncFromDataSet();
     });
     // What fails where Qt's view calls the model (fetching as it scrolls).
@@ -398,9 +398,10 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     syncFromDataSet();   // the dataset may have refused the move
 }
 
-void TDBGrid::fillViewport()
+void TDBGrid::fillViewport(bool rebuilt)
 {
-    if (!m_model->canFetchMore(QModelIndex()))
+    // Never while rows are being added or removed: only once they stand.
+    if ((m_model->changingRows() && !rebuilt) || !m_model->canFetchMore(QModelIndex()))
         return;
     const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
     const int top = qMax(0, rowAt(0));

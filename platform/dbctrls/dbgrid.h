@@ -120,8 +120,9 @@ private:
     void syncFromDataSet();
     // Fetches the rows that the viewport has room for below its top row,
     // whatever its sideways scroll (Qt's view fetches only while the first
-    // column of the last row is in sight).
-    void fillViewport();
+    // column of the last row is in sight). rebuilt: called as the model
+    // announces its new rows.
+    void fillViewport(bool rebuilt = false);
     void saveWidths();
     void restoreWidths();
     QStringList widthKey() const;
