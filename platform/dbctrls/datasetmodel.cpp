@@ -237,6 +237,17 @@ void TDataSetModel::fetchMore(const QModelIndex &parent)
     }
 }
 
+void TDataSetModel::fetchUntil(int rows)
+{
+    if (!canFetchMore(QModelIndex()) || m_dataRows >= rows)
+        return;
+    try {
+        dataSet()->fetchMore(rows - m_dataRows);
+    } catch (...) {
+        emit failed(std::current_exception());
+    }
+}
+
 void TDataSetModel::rowsAdded(int first, int count)
 {
     if (count <= 0)

@@ -79,6 +79,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    // Fetches until the model holds at least rows rows or the result ends; a
+    // failure is reported through failed().
+    void fetchUntil(int rows);
 
 signals:
     // After the rows were replaced (open, close, refresh, another dataset).

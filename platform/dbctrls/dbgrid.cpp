@@ -1,6 +1,7 @@
 #include "dbctrls/dbgrid.h"
 
 #include "app/bind.h"
+#include "app/controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,7 +75,7 @@ public:
         QWidget *editor = nullptr;
         QLineEdit *line = nullptr;
         if (!pick.isEmpty()) {
-            auto *combo = new QComboBox(parent);
+            auto *combo = new TDropDownList(parent);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setCompleter(nullptr);   // typed keys stay as typed, as in a plain cell
@@ -100,6 +101,19 @@ public:
         m_grid->m_editor = editor;
         m_grid->m_editorIndex = index;
         return editor;
+    }
+
+    // A pick-list editor is at least as wide as its longest item and its
+    // arrow, so that its text stands beside the arrow; it may cover the
+    // next cells while it is open.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            QRect r = editor->geometry();
+            r.setWidth(qMax(r.width(), combo->sizeHint().width()));
+            editor->setGeometry(r);
+        }
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -249,6 +263,7 @@ TDBGrid::TDBGrid(QWidget *parent)
     });
     connect(m_model, &TDataSetModel::modelRebuilt, this, [this] {
         restoreWidths();
+        fillViewport(true);
         syncFromDataSet();
     });
     // What fails where Qt's view calls the model (fetching as it scrolls).
@@ -339,6 +354,7 @@ void TDBGrid::SetSelectedIndex(int column)
         QScopedValueRollback<bool> guard(m_syncing, true);
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
     }
+    updateGeometries();   // scroll ranges of column widths just changed
     scrollTo(idx, QAbstractItemView::EnsureVisible);
 }
 
@@ -380,6 +396,28 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         app::guarded([&] { ds->SetRecNo(current.row()); });
     }
     syncFromDataSet();   // the dataset may have refused the move
+}
+
+void TDBGrid::fillViewport(bool rebuilt)
+{
+    // Never while rows are being added or removed: only once they stand.
+    if ((m_model->changingRows() && !rebuilt) || !m_model->canFetchMore(QModelIndex()))
+        return;
+    const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+    const int top = qMax(0, rowAt(0));
+    m_model->fetchUntil(top + viewport()->height() / rowHeight + 1);
+}
+
+void TDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    fillViewport();
+}
+
+void TDBGrid::verticalScrollbarValueChanged(int value)
+{
+    QTableView::verticalScrollbarValueChanged(value);
+    fillViewport();
 }
 
 int TDBGrid::textLimit(int column) const
@@ -584,6 +622,15 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         if (isEditing(ds)) {
             postRow();
             event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Backspace:
+        // As a typed character opens the editor with that character,
+        // Backspace opens it cleared.
+        if (!m_editor && mods == Qt::NoModifier && currentIndex().isValid()) {
+            if (!edit(currentIndex(), QAbstractItemView::AnyKeyPressed, event))
+                event->ignore();
             return;
         }
         break;

@@ -14,11 +14,15 @@
 // With no columns defined it shows one column per field, titled with the
 // field's name. The vertical header is the row indicator (current row, "I"
 // while editing, "*" while inserting). An empty or closed result shows one
-// empty row. Rows are fetched as the view scrolls.
+// empty row. After every open or refresh the grid holds the rows that fill its
+// viewport (all of them when fewer), whatever its sideways scroll; further
+// rows are fetched as the view scrolls.
 //
 // On a live result (not ReadOnly): typing into a cell starts editing when the
 // data source's AutoEdit allows (the first key replaces the cell's text, in a
-// pick-list cell too); a click on the current cell or F2 opens its editor;
+// pick-list cell too), and Backspace opens the editor cleared; a click on the
+// current cell or F2 opens its editor; a pick-list editor is at least as wide
+// as its longest item, and so is its drop-down;
 // Enter posts, Esc cancels, leaving the row posts; Tab moves between cells
 // (past the last cell of the last row it appends a row, as Down there does; it
 // never wraps to the top); Insert inserts one; Ctrl+Delete deletes the current
@@ -94,6 +98,8 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
+    void updateGeometries() override;
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     friend class TDBGridColumns;
@@ -116,6 +122,11 @@ private:
     bool appendAtEnd();
     void focusMoved(QWidget *old, QWidget *now);
     void syncFromDataSet();
+    // Fetches the rows that the viewport has room for below its top row,
+    // whatever its sideways scroll (Qt's view fetches only while the first
+    // column of the last row is in sight). rebuilt: called as the model
+    // announces its new rows.
+    void fillViewport(bool rebuilt = false);
     void saveWidths();
     void restoreWidths();
     QStringList widthKey() const;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -186,6 +187,11 @@ private slots:
     void typingEditsLiveRowOnly();
     void typingIntoEmptyLiveResultInserts();
     void escapeCancels();
+    void backspaceOpensClearedEditor_data();
+    void backspaceOpensClearedEditor();
+    void pickListShowsItsItemsWhole();
+    void reopenedWhileScrolledRightFillsViewport_data();
+    void reopenedWhileScrolledRightFillsViewport();
     void navigatorTakesPendingCellText_data();
     void navigatorTakesPendingCellText();
     void refusedPostKeepsEditing();
@@ -213,16 +219,15 @@ void TestDbCtrls::lazyFetch()
 {
     Fixture f(1000000);
     QVERIFY(f.show());
-    QTest::qWait(50);
     const int visible = f.grid->viewport()->height() / f.grid->verticalHeader()->defaultSectionSize() + 1;
-    QVERIFY2(f.grid->model()->rowCount() >= visible, qPrintable(QString::number(f.grid->model()->rowCount())));
+    QTRY_VERIFY2(f.grid->model()->rowCount() >= visible, qPrintable(QString::number(f.grid->model()->rowCount())));
     QVERIFY2(f.ds.fetched <= visible + 2 * TDataSetModel::FetchBatch, qPrintable(QString::number(f.ds.fetched)));
     // Scrolling to the bottom of what is loaded reads a little more, not the rest.
     qInfo("rows fetched for the first screenful: %d (visible %d)", f.ds.fetched, visible);
     const int before = f.ds.fetched;
-    f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
-    QTest::qWait(50);
-    QVERIFY(f.ds.fetched > before);
+    QScrollBar *bar = f.grid->verticalScrollBar();
+    // Scrolled as soon as the scroll bar's range covers the rows read.
+    QTRY_VERIFY((bar->setValue(bar->maximum()), f.ds.fetched > before));
     QVERIFY(f.ds.fetched < 1000);
     QCOMPARE(f.grid->model()->rowCount(), f.ds.fetched);
 }
@@ -562,9 +567,10 @@ void TestDbCtrls::failedFetchWhileScrolling()
     Fixture f(1000);
     f.ds.failFetchAt = 150;
     QVERIFY(f.show());
-    for (int i = 0; i < 10 && f.messages.boxes.isEmpty(); ++i) {
+    // Each scroll to the bottom reads more, until the row that fails.
+    for (QDeadlineTimer deadline(10000); f.messages.boxes.isEmpty() && !deadline.hasExpired();) {
         f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
     }
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("error: Row 151 cannot be read.")});
     QCOMPARE(f.grid->model()->rowCount(), 150);
@@ -701,6 +707,132 @@ void TestDbCtrls::escapeCancels()
     QCOMPARE(f.ds.State(), TDataSetState::Browse);
     QCOMPARE(f.grid->model()->index(2, 1).data().toString(), QStringLiteral("Name 3"));
     QVERIFY(f.ds.posted.isEmpty());
+}
+
+void TestDbCtrls::backspaceOpensClearedEditor_data()
+{
+    QTest::addColumn<bool>("pickList");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("old");
+    QTest::newRow("text cell") << false << 1 << "Name 2";
+    QTest::newRow("pick-list cell") << true << 2 << "Клієнт";
+}
+
+// Backspace on a cell that is not being edited opens its editor cleared, as
+// a character opens it with that character; Esc brings the old value back.
+void TestDbCtrls::backspaceOpensClearedEditor()
+{
+    QFETCH(bool, pickList);
+    QFETCH(int, column);
+    QFETCH(QString, old);
+    Fixture f(3, true);
+    if (pickList) {
+        f.grid->Columns().Add(QStringLiteral("ID"), QStringLiteral("ID"));
+        f.grid->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва"));
+        f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"),
+                              {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
+    }
+    QVERIFY(f.show());
+    f.click(1, column);
+    QCOMPARE(focusedEditorText(), QStringLiteral("<none>"));
+    QTest::keyClick(f.grid, Qt::Key_Backspace);
+    QCOMPARE(focusedEditorText(), QString());
+    QCOMPARE(f.ds.State(), TDataSetState::Edit);
+    typeText(QStringLiteral("x"));
+    QCOMPARE(focusedEditorText(), QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+    QCOMPARE(f.grid->model()->index(1, column).data().toString(), old);
+    QCOMPARE(focusedEditorText(), QStringLiteral("<none>"));
+    QVERIFY(f.ds.posted.isEmpty());
+
+    // On a read-only result Backspace opens nothing.
+    f.ds.live = false;
+    f.ds.Close();
+    f.ds.Open();
+    f.click(1, column);
+    QTest::keyClick(f.grid, Qt::Key_Backspace);
+    QCOMPARE(focusedEditorText(), QStringLiteral("<none>"));
+    QCOMPARE(f.ds.State(), TDataSetState::Browse);
+}
+
+// A pick-list editor in a column narrower than its items shows its text
+// beside its arrow, and its drop-down each item whole.
+void TestDbCtrls::pickListShowsItsItemsWhole()
+{
+    Fixture f(2, true);
+    f.grid->Columns().Add(QStringLiteral("Name"), QStringLiteral("Назва"));
+    f.grid->Columns().Add(QStringLiteral("Kind"), QStringLiteral("Тип"),
+                          {QStringLiteral("Клієнт"), QStringLiteral("Постач.")});
+    QVERIFY(f.show());
+    f.grid->horizontalHeader()->resizeSection(1, 40);
+    f.click(0, 1);
+    QTest::keyClick(f.grid, Qt::Key_F2);
+    auto *combo = f.grid->findChild<QComboBox *>();
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("Клієнт"));
+    const QFontMetrics fm(combo->lineEdit()->font());
+    // The edit field lies left of the arrow and takes the whole text.
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = true;
+    opt.frame = combo->hasFrame();
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+    QVERIFY(combo->lineEdit()->geometry().right() < arrow.left());
+    QVERIFY2(combo->lineEdit()->width() > fm.horizontalAdvance(QStringLiteral("Клієнт")),
+             qPrintable(QStringLiteral("edit %1, text %2")
+                            .arg(combo->lineEdit()->width())
+                            .arg(fm.horizontalAdvance(QStringLiteral("Клієнт")))));
+
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    for (int i = 0; i < combo->count(); ++i) {
+        const QModelIndex item = view->model()->index(i, 0);
+        const int need = view->fontMetrics().horizontalAdvance(combo->itemText(i));
+        QVERIFY2(view->viewport()->width() >= need,
+                 qPrintable(QStringLiteral("list %1, item %2").arg(view->viewport()->width()).arg(need)));
+        QVERIFY(view->visualRect(item).width() >= view->sizeHintForIndex(item).width());
+    }
+    combo->hidePopup();
+}
+
+void TestDbCtrls::reopenedWhileScrolledRightFillsViewport_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("fewer than fit") << 7;
+    QTest::newRow("more than fit") << 1000;
+}
+
+// A result opened while the first column is out of view (scrolled right)
+// still fills the viewport, and the navigator's last button reaches the end.
+void TestDbCtrls::reopenedWhileScrolledRightFillsViewport()
+{
+    QFETCH(int, rows);
+    Fixture f(rows);
+    for (const char *name : {"ID", "Name", "Kind"})
+        f.grid->Columns().Add(QString::fromLatin1(name), QString::fromLatin1(name));
+    for (int c = 0; c < 3; ++c)
+        f.grid->horizontalHeader()->resizeSection(c, 300);
+    QVERIFY(f.show());
+    f.click(0, 1);
+    QTest::keyClick(f.grid, Qt::Key_End);
+    QVERIFY(f.grid->columnViewportPosition(0) + f.grid->columnWidth(0) <= 0);
+    const int before = f.ds.fetched;
+    f.ds.Close();
+    f.ds.Open();
+    QCoreApplication::processEvents();
+    QVERIFY(f.grid->columnViewportPosition(0) + f.grid->columnWidth(0) <= 0);
+    const int fit = f.grid->viewport()->height() / f.grid->verticalHeader()->defaultSectionSize();
+    QVERIFY(fit > 7);
+    QVERIFY2(f.grid->model()->rowCount() >= qMin(rows, fit), qPrintable(QString::number(f.grid->model()->rowCount())));
+    if (rows < fit)
+        QCOMPARE(f.grid->model()->rowCount(), rows);
+    QVERIFY(f.ds.fetched - before <= fit + 1 + TDataSetModel::FetchBatch);   // not the whole result
+    QCOMPARE(enabledButtons(f.nav), QStringLiteral("Next Last"));
+    QTest::mouseClick(f.nav->button(TDBNavigator::nbLast), Qt::LeftButton);
+    QCOMPARE(f.grid->currentIndex().row(), rows - 1);
+    QCOMPARE(enabledButtons(f.nav), QStringLiteral("First Prior"));
 }
 
 void TestDbCtrls::navigatorTakesPendingCellText_data()
