@@ -2,15 +2,18 @@
 
 #include "localsql/aliases.h"
 #include "localsql/engineerror.h"
+#include "localsql/translator.h"
 
 #include <QChar>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace localsql {
 
@@ -112,6 +115,45 @@ void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// localsql_row_digest(X, ...): a 64-bit digest of the values as stored,
+// each by its storage class and its bytes (an integer by its 64 bits, a real
+// by its bits, a text by its UTF-8 bytes), so that any change of any value,
+// a longer text than the field shows included, changes it. The digests are
+// compared within the process only.
+void rowDigest(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    size_t h = 0x6c6f63616c73716cULL;
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        h = qHashBits(&type, 1, h);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
+            h = qHashBits(&v, sizeof v, h);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(argv[i]);
+            h = qHashBits(&v, sizeof v, h);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(argv[i]))
+                                                : sqlite3_value_blob(argv[i]);
+            const int n = sqlite3_value_bytes(argv[i]);
+            h = qHashBits(&n, sizeof n, h);
+            if (n > 0)
+                h = qHashBits(p, size_t(n), h);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    sqlite3_result_int64(ctx, sqlite3_int64(h));
+}
+
 QHash<QString, std::weak_ptr<Database>> &openDatabases()
 {
     static QHash<QString, std::weak_ptr<Database>> map;
@@ -136,6 +178,8 @@ void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                lowerFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, rowDigestFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               rowDigest, nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- Connection
@@ -162,7 +206,15 @@ Connection::Connection(const QString &path)
         registerFunctions(m_db);
         exec("PRAGMA case_sensitive_like = ON");
         // A file that is not a database fails here rather than at the first query.
-        exec("SELECT count(*) FROM sqlite_schema");
+        if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A WAL file is read through its -shm index beside it, which the
+            // engine makes where it is missing.
+            if (sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DIRECTORY)
+                throw EDBEngineError(QStringLiteral("Database file '%1' is in WAL mode and its folder must be writable: "
+                                                    "the file's -shm index can neither be found nor made beside it")
+                                         .arg(path));
+            throw EDBEngineError(lastError());
+        }
     } catch (...) {
         sqlite3_close_v2(m_db);
         throw;
@@ -189,6 +241,14 @@ long long Connection::schemaVersion()
     const long long version = sqlite3_column_int64(m_schemaVersion.get(), 0);
     sqlite3_reset(m_schemaVersion.get());
     return version;
+}
+
+QString Connection::journalMode()
+{
+    // The header is read at the start of a read: a file that another program
+    // switched to WAL since this connection's last read is seen so.
+    schemaVersion();
+    return firstText(m_db, "PRAGMA journal_mode").toLower();
 }
 
 Statement Connection::takeStatement(const QByteArray &sql)
@@ -248,14 +308,15 @@ namespace {
 // Idle connections kept for the next open; the program's windows hold
 // about fifteen results, most of them read to their end.
 constexpr size_t maxIdle = 8;
-// The file's header says WAL (format numbers 2 at offsets 18 and 19).
-bool inWalMode(const QString &path)
+
+bool fileId(const QString &path, dev_t &device, ino_t &inode)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    const QByteArray header = f.read(20);
-    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
 }
 
 } // namespace
@@ -294,8 +355,11 @@ std::shared_ptr<Database> Database::forAlias(const QString &alias)
     }
     if (path.isEmpty())
         throw EDBEngineError(QStringLiteral("Alias '%1' is not defined (aliases file: %2)").arg(alias, config));
-    if (auto existing = openDatabases().value(path).lock())
-        return existing;
+    if (auto existing = openDatabases().value(path).lock()) {
+        if (existing->stillNamesItsFile())
+            return existing;
+        existing->retire();
+    }
     if (!QFileInfo(path).isFile())
         throw EDBEngineError(QStringLiteral("Database file '%1' of alias '%2' not found").arg(path, alias));
     auto db = open(path);
@@ -308,27 +372,26 @@ std::shared_ptr<Database> Database::open(const QString &file)
     const QFileInfo fi(file);
     const QString path = fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath() : fi.canonicalFilePath();
     auto &map = openDatabases();
-    if (auto existing = map.value(path).lock())
-        return existing;
+    if (auto existing = map.value(path).lock()) {
+        if (existing->stillNamesItsFile())
+            return existing;
+        existing->retire();
+    }
     if (!QFileInfo(path).isFile())
         throw EDBEngineError(QStringLiteral("Database file '%1' not found").arg(path));
 
     std::shared_ptr<Database> db(new Database(path));
+    dev_t device = 0;
+    ino_t inode = 0;
+    const bool known = fileId(path, device, inode);
     auto first = std::make_unique<Connection>(path);
-    // WAL lives in the file: switched on once, where the file and its folder
-    // can be written (the -wal and -shm files go beside it).
-    QString mode = firstText(first->handle(), "PRAGMA journal_mode").toLower();
-    if (mode != QLatin1String("wal") && QFileInfo(path).isWritable() && QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
-        // The switch needs the file to itself: tried once, without waiting.
-        sqlite3_busy_timeout(first->handle(), 0);
-        try {
-            mode = firstText(first->handle(), "PRAGMA journal_mode = WAL").toLower();
-        } catch (const EDBEngineError &) {
-            // Another program has the file open in rollback mode: this run goes on without.
-        }
-        sqlite3_busy_timeout(first->handle(), busyTimeoutMs);
-    }
-    db->m_wal = mode == QLatin1String("wal") || inWalMode(path);
+    // The file opened is the one stat() saw, unless it was replaced meanwhile.
+    if (!known || !fileId(path, db->m_device, db->m_inode) || db->m_device != device || db->m_inode != inode)
+        throw EDBEngineError(QStringLiteral("Database file '%1' was replaced while it was being opened").arg(path));
+    const QString mode = first->journalMode();
+    db->m_wal = mode == QLatin1String("wal");
+    // WAL lives in the file: the -wal and -shm files go beside it.
+    db->m_wantsWal = !db->m_wal && QFileInfo(path).isWritable() && QFileInfo(QFileInfo(path).absolutePath()).isWritable();
     if (db->m_wal)
         db->m_idle.push_back(std::move(first));
     else
@@ -337,13 +400,71 @@ std::shared_ptr<Database> Database::open(const QString &file)
     return db;
 }
 
-std::shared_ptr<Connection> Database::acquire(const QByteArray &sql)
+bool Database::stillNamesItsFile() const
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    return fileId(m_path, device, inode) && device == m_device && inode == m_inode;
+}
+
+void Database::switchToWal(Connection &conn)
+{
+    if (!m_wantsWal)
+        return;
+    m_wantsWal = false;
+    // The switch needs the file to itself: tried once, without waiting.
+    sqlite3_busy_timeout(conn.handle(), 0);
+    QString mode;
+    try {
+        mode = firstText(conn.handle(), "PRAGMA journal_mode = WAL").toLower();
+    } catch (const EDBEngineError &) {
+        // Another program has the file open in rollback mode: this run goes on without.
+    }
+    sqlite3_busy_timeout(conn.handle(), busyTimeoutMs);
+    if (mode == QLatin1String("wal")) {
+        m_wal = true;
+        m_shared.reset();   // its present users keep it
+    }
+}
+
+void Database::retire()
+{
+    if (!m_retired) {
+        m_retired = true;
+        // In rollback mode a result still reading the old file keeps nothing
+        // beside it by name; in WAL mode its -wal and -shm would be taken for
+        // the new file's.
+        if (m_wal) {
+            const auto holders = m_holders;
+            m_holders.clear();
+            for (const auto &letGo : holders)
+                letGo();
+        }
+        m_idle.clear();
+        m_shared.reset();
+    }
+    // The last connection of the old file took its -wal with it; one that
+    // stays belongs to the old file, still open elsewhere.
+    if (m_wal && QFileInfo::exists(m_path + QStringLiteral("-wal")))
+        throw EDBEngineError(QStringLiteral("Database file '%1' was replaced by another file while the old one is still "
+                                            "open: the old file's '%1-wal' lies beside the new one")
+                                 .arg(m_path));
+    auto &map = openDatabases();
+    for (auto it = map.begin(); it != map.end();)
+        if (it.value().lock().get() == this)
+            it = map.erase(it);
+        else
+            ++it;
+}
+
+std::shared_ptr<Connection> Database::acquire(const QByteArray &sql, std::function<void()> letGo)
 {
     if (!m_wal) {
         // Another program may have switched the file since.
-        if (!inWalMode(m_path))
+        if (m_shared->journalMode() != QLatin1String("wal"))
             return m_shared;
         m_wal = true;
+        m_wantsWal = false;
         m_shared.reset();   // its present users keep it
     }
     std::unique_ptr<Connection> conn;
@@ -360,12 +481,14 @@ std::shared_ptr<Connection> Database::acquire(const QByteArray &sql)
     } else {
         conn = std::make_unique<Connection>(m_path);
     }
-    return lease(std::move(conn));
+    return lease(std::move(conn), std::move(letGo));
 }
 
-std::shared_ptr<Connection> Database::lease(std::unique_ptr<Connection> conn)
+std::shared_ptr<Connection> Database::lease(std::unique_ptr<Connection> conn, std::function<void()> letGo)
 {
     std::weak_ptr<Database> owner = weak_from_this();
+    if (letGo)
+        m_holders.insert(conn.get(), std::move(letGo));
     return std::shared_ptr<Connection>(conn.release(), [owner](Connection *c) {
         if (auto db = owner.lock())
             db->idle(c);
@@ -377,6 +500,9 @@ std::shared_ptr<Connection> Database::lease(std::unique_ptr<Connection> conn)
 void Database::idle(Connection *conn)
 {
     std::unique_ptr<Connection> owned(conn);
+    m_holders.remove(conn);
+    if (m_retired)
+        return;   // it closes
     sqlite3 *h = conn->handle();
     // Nothing of its last user stays: no statement in progress, no open
     // transaction (which would keep a snapshot or the write lock).

@@ -541,15 +541,15 @@ void TstEngine::aliasFileThatIsNoRegularFile()
 void TstEngine::schemaReadFailureGivesTheEnginesMessage()
 {
     m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    other::Session reader(m_db->databasePath(), "BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
+    other::Session reader(m_db->databasePath());
+    QVERIFY(reader.run("BEGIN;\nSELECT count(*) FROM Goods;"));
     auto first = query(QStringLiteral("SELECT Name FROM Goods"));
-    QTRY_VERIFY(other::locked(m_db->databasePath(), true));
     first->Open();   // the program stays in rollback mode: the file was held
     first->Close();
-    QVERIFY(reader.finish());
+    QVERIFY(reader.run("COMMIT;"));
 
-    other::Session writer(m_db->databasePath(), "BEGIN EXCLUSIVE;\n.shell sleep 3\nCOMMIT;\n");
-    QTRY_VERIFY(other::run(m_db->databasePath(), QStringLiteral("SELECT 1 FROM Goods LIMIT 1")).code != 0);
+    other::Session writer(m_db->databasePath());
+    QVERIFY(writer.run("BEGIN EXCLUSIVE;"));
     auto q = query(QStringLiteral("SELECT Name FROM Contragent"), QStringLiteral("Query2"));
     try {
         q->Open();
@@ -557,7 +557,7 @@ void TstEngine::schemaReadFailureGivesTheEnginesMessage()
     } catch (const EDBEngineError &e) {
         QCOMPARE(e.message(), QStringLiteral("Query2: database is locked"));
     }
-    QVERIFY(writer.finish());
+    QVERIFY(writer.run("COMMIT;"));
     q->Open();
     QVERIFY(!q->Eof());
 }
