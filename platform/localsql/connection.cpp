@@ -430,22 +430,25 @@ void Database::switchToWal(Connection &conn)
 void Database::retire()
 {
     if (!m_retired) {
-        m_retired = true;
         // In rollback mode a result still reading the old file keeps nothing
-        // beside it by name; in WAL mode its -wal and -shm would be taken for
-        // the new file's.
+        // beside it by name. In WAL mode its -wal and -shm would be taken for
+        // the new file's, and SQLite does not take the log back into a file
+        // that was moved when its last connection closes: the results let
+        // their connections go, and one of them takes the log back now.
         if (m_wal) {
             const auto holders = m_holders;
             m_holders.clear();
             for (const auto &letGo : holders)
                 letGo();
+            if (!m_idle.empty())
+                sqlite3_exec(m_idle.back()->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         }
+        m_retired = true;
         m_idle.clear();
         m_shared.reset();
     }
-    // The last connection of the old file took its -wal with it; one that
-    // stays belongs to the old file, still open elsewhere.
-    if (m_wal && QFileInfo::exists(m_path + QStringLiteral("-wal")))
+    // A log left with frames in it belongs to the old file, still open elsewhere.
+    if (m_wal && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
         throw EDBEngineError(QStringLiteral("Database file '%1' was replaced by another file while the old one is still "
                                             "open: the old file's '%1-wal' lies beside the new one")
                                  .arg(m_path));
@@ -462,7 +465,7 @@ std::shared_ptr<Connection> Database::acquire(const QByteArray &sql, std::functi
     if (!m_wal) {
         // Another program may have switched the file since.
         if (m_shared->journalMode() != QLatin1String("wal"))
-            return m_shared;
+            return lease(m_shared, nullptr, std::move(letGo));
         m_wal = true;
         m_wantsWal = false;
         m_shared.reset();   // its present users keep it
@@ -481,26 +484,43 @@ std::shared_ptr<Connection> Database::acquire(const QByteArray &sql, std::functi
     } else {
         conn = std::make_unique<Connection>(m_path);
     }
-    return lease(std::move(conn), std::move(letGo));
+    return lease(nullptr, std::move(conn), std::move(letGo));
 }
 
-std::shared_ptr<Connection> Database::lease(std::unique_ptr<Connection> conn, std::function<void()> letGo)
+// A connection as one caller holds it: the shared one, or one of its own
+// that goes back to the idle ones when the caller is done.
+struct Database::Lease {
+    std::weak_ptr<Database> owner;
+    quint64 id = 0;
+    std::shared_ptr<Connection> shared;
+    std::unique_ptr<Connection> own;
+    ~Lease()
+    {
+        auto db = owner.lock();
+        if (!db)
+            return;
+        db->m_holders.remove(id);
+        if (own)
+            db->idle(std::move(own));
+    }
+};
+
+std::shared_ptr<Connection> Database::lease(std::shared_ptr<Connection> shared, std::unique_ptr<Connection> own,
+                                            std::function<void()> letGo)
 {
-    std::weak_ptr<Database> owner = weak_from_this();
+    auto l = std::make_shared<Lease>();
+    l->owner = weak_from_this();
+    l->id = ++m_leases;
     if (letGo)
-        m_holders.insert(conn.get(), std::move(letGo));
-    return std::shared_ptr<Connection>(conn.release(), [owner](Connection *c) {
-        if (auto db = owner.lock())
-            db->idle(c);
-        else
-            delete c;
-    });
+        m_holders.insert(l->id, std::move(letGo));
+    Connection *conn = own ? own.get() : shared.get();
+    l->shared = std::move(shared);
+    l->own = std::move(own);
+    return std::shared_ptr<Connection>(l, conn);
 }
 
-void Database::idle(Connection *conn)
+void Database::idle(std::unique_ptr<Connection> conn)
 {
-    std::unique_ptr<Connection> owned(conn);
-    m_holders.remove(conn);
     if (m_retired)
         return;   // it closes
     sqlite3 *h = conn->handle();
@@ -511,7 +531,7 @@ void Database::idle(Connection *conn)
             sqlite3_reset(s);
     if (!sqlite3_get_autocommit(h))
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_idle.push_back(std::move(owned));
+    m_idle.push_back(std::move(conn));
     if (m_idle.size() > maxIdle)
         m_idle.erase(m_idle.begin());
 }

@@ -148,8 +148,10 @@ public:
 
 private:
     explicit Database(QString path);
-    std::shared_ptr<Connection> lease(std::unique_ptr<Connection> conn, std::function<void()> letGo);
-    void idle(Connection *conn);
+    struct Lease;
+    std::shared_ptr<Connection> lease(std::shared_ptr<Connection> shared, std::unique_ptr<Connection> own,
+                                      std::function<void()> letGo);
+    void idle(std::unique_ptr<Connection> conn);
     // The file was replaced: every connection of the old file closes, so
     // that its WAL goes with it before the new file is opened by the name.
     void retire();
@@ -160,8 +162,9 @@ private:
     bool m_wal = false;
     bool m_wantsWal = false;
     bool m_retired = false;
-    // Holders of leased connections that asked to be told to let them go.
-    QHash<Connection *, std::function<void()>> m_holders;
+    // Holders of leased connections that asked to be told to let them go, by lease.
+    QHash<quint64, std::function<void()>> m_holders;
+    quint64 m_leases = 0;
     std::shared_ptr<Connection> m_shared;             // without WAL
     std::vector<std::unique_ptr<Connection>> m_idle;  // most recently used last
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // by lower-case name

@@ -543,27 +543,37 @@ void TstWriters::dateTimeBounds_data()
 {
     QTest::addColumn<QStringList>("conditions");
     QTest::addColumn<QStringList>("ids");
-    QTest::newRow("from the day") << QStringList{" AND I.Data>=\"07.06.2008\""} << QStringList{"2", "3", "4", "5"};
-    QTest::newRow("up to the day") << QStringList{" AND I.Data<=\"07.06.2008\""} << QStringList{"1", "2", "5"};
-    QTest::newRow("one day") << QStringList{" AND I.Data>=\"07.06.2008\"", " AND I.Data<=\"07.06.2008\""}
-                             << QStringList{"2", "5"};
-    QTest::newRow("after the day") << QStringList{" AND I.Data>\"07.06.2008\""} << QStringList{"3", "4"};
-    QTest::newRow("before the day") << QStringList{" AND I.Data<\"07.06.2008\""} << QStringList{"1"};
-    QTest::newRow("at midnight") << QStringList{" AND I.Data=\"07.06.2008\""} << QStringList{"2", "5"};
-    QTest::newRow("not at midnight") << QStringList{" AND I.Data<>\"07.06.2008\""} << QStringList{"1", "3", "4"};
-    QTest::newRow("date on the left") << QStringList{" AND \"07.06.2008\"<=I.Data"} << QStringList{"2", "3", "4", "5"};
+    // Receipts 2, 5, 6, 7, 8, 9 and 10 are dated at midnight of 7 June 2008,
+    // 1 and 11 before it, 3, 4 and 12 after it (see dateTimeBounds).
+    const QStringList midnight = {"10", "2", "5", "6", "7", "8", "9"};
+    QTest::newRow("from the day") << QStringList{" AND I.Data>=\"07.06.2008\""}
+                                  << QStringList{"10", "12", "2", "3", "4", "5", "6", "7", "8", "9"};
+    QTest::newRow("up to the day") << QStringList{" AND I.Data<=\"07.06.2008\""}
+                                   << QStringList{"1", "10", "11", "2", "5", "6", "7", "8", "9"};
+    QTest::newRow("one day") << QStringList{" AND I.Data>=\"07.06.2008\"", " AND I.Data<=\"07.06.2008\""} << midnight;
+    QTest::newRow("after the day") << QStringList{" AND I.Data>\"07.06.2008\""} << QStringList{"12", "3", "4"};
+    QTest::newRow("before the day") << QStringList{" AND I.Data<\"07.06.2008\""} << QStringList{"1", "11"};
+    QTest::newRow("at midnight") << QStringList{" AND I.Data=\"07.06.2008\""} << midnight;
+    QTest::newRow("not at midnight") << QStringList{" AND I.Data<>\"07.06.2008\""}
+                                     << QStringList{"1", "11", "12", "3", "4"};
+    QTest::newRow("date on the left") << QStringList{" AND \"07.06.2008\"<=I.Data"}
+                                      << QStringList{"10", "12", "2", "3", "4", "5", "6", "7", "8", "9"};
 }
 
 void TstWriters::dateTimeBounds()
 {
     QFETCH(QStringList, conditions);
     QFETCH(QStringList, ids);
-    // Receipts dated as date-times: the engine writes "yyyy-MM-dd HH:mm:ss";
-    // a bare date is midnight too.
+    // Receipts dated as date-times in each text form that SQLite's date
+    // functions read: with a blank or a "T", minutes only, seconds,
+    // fractions; a bare date is midnight too.
     m_db->exec(QStringLiteral(
         "DROP TABLE Income; CREATE TABLE Income (ID INTEGER PRIMARY KEY, Data DATETIME, ContrID INTEGER);"
         "INSERT INTO Income VALUES (1, '2008-06-06 23:59:59', 1), (2, '2008-06-07 00:00:00', 1),"
-        " (3, '2008-06-07 10:30:00', 2), (4, '2008-06-08 00:00:00', 2), (5, '2008-06-07', 1);"
+        " (3, '2008-06-07 10:30:00', 2), (4, '2008-06-08 00:00:00', 2), (5, '2008-06-07', 1),"
+        " (6, '2008-06-07T00:00', 1), (7, '2008-06-07T00:00:00', 1), (8, '2008-06-07T00:00:00.000', 1),"
+        " (9, '2008-06-07 00:00', 1), (10, '2008-06-07 00:00:00.000', 1), (11, '2008-06-06T23:59:59.999', 1),"
+        " (12, '2008-06-07T00:00:00.001', 2);"
         "DELETE FROM IncomeComp; INSERT INTO IncomeComp (IncomeID, GoodsID, QuantityInc, PricePurch, QuantityRealiz)"
         " SELECT ID, 101, 1, 1, 0 FROM Income;"));
     auto q = query({QStringLiteral("SELECT I.ID, I.Data, K.Name,G.Name, C.QuantityInc, C.PricePurch, C.QuantityInc*C.PricePurch "
