@@ -20,10 +20,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +68,9 @@ private slots:
     void normalEnd();
     void failedStart_data();
     void failedStart();
+    void fileThatIsNoWarehouse_data();
+    void fileThatIsNoWarehouse();
+    void walFileInAReadOnlyFolder();
 
 private:
     int m_argc = 1;
@@ -192,6 +197,107 @@ void TestStartup::failedStart()
     QVERIFY(!QFile::exists(db.databasePath()) == (breakage == QLatin1String("file")));   // never created
     // Let the timer of this row fire before the next row starts.
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// A checksum and the journal mode of a file as another program finds them.
+QString fileState(const QString &path)
+{
+    QProcess sum;
+    sum.start(QStringLiteral("sha256sum"), {path});
+    sum.waitForFinished(10000);
+    QProcess mode;
+    mode.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA journal_mode")});
+    mode.waitForFinished(10000);
+    return QString::fromUtf8(sum.readAllStandardOutput()).section(' ', 0, 0) + QLatin1Char(' ')
+        + QString::fromUtf8(mode.readAllStandardOutput()).trimmed();
+}
+
+QString shell(const QString &db, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {db, sql});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The alias names a file that is not a warehouse: the start-up ends with
+// the error box and exit code 1, and the file keeps its bytes and its
+// journal mode.
+void TestStartup::fileThatIsNoWarehouse_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << "empty" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("another program's SQLite file") << "other" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("damaged warehouse") << "damaged" << "Query1: database disk image is malformed";
+    QTest::newRow("text file") << "text" << "Query1: file is not a database";
+}
+
+void TestStartup::fileThatIsNoWarehouse()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    WarehouseFixture db;
+    db.fillSample();
+    const QString path = db.databasePath();
+    if (kind == QLatin1String("damaged")) {
+        // The counterparty table's first page overwritten.
+        db.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const qint64 root = shell(path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Contragent'")).toLongLong();
+        QVERIFY(root > 1);
+        QFile f(path);   // nothing of this process has the file open
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((root - 1) * 4096));
+        f.write(QByteArray(4096, '\x5A'));
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (kind == QLatin1String("other")) {
+            QCOMPARE(shell(path, QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x');")), QString());
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text"))
+                f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(3000, 'x'));
+        }
+    }
+    const QString before = fileState(path);
+    RecordingMessages boxes;
+    const int code = ProgramMain(m_argc, m_argv);
+    QCOMPARE(code, 1);
+    QCOMPARE(boxes.texts(), QStringList{"unhandled: " + message});
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("EDBEngineError"));
+    QVERIFY(!f_organisation);
+    QCOMPARE(fileState(path), before);
+    QVERIFY(!QFile::exists(path + "-wal"));
+}
+
+// A WAL-mode warehouse in a folder the user cannot write, without its -shm
+// beside it: the box says so rather than that something was written.
+void TestStartup::walFileInAReadOnlyFolder()
+{
+    WarehouseFixture db;
+    db.fillSample();
+    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    QVERIFY(!QFile::exists(db.databasePath() + "-shm"));
+    const QByteArray dir = QFile::encodeName(db.dir());
+    QCOMPARE(::chmod(dir.constData(), 0555), 0);
+    // Root writes anywhere: the start-up runs as another user.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::seteuid(65534), 0);
+    RecordingMessages boxes;
+    const int code = ProgramMain(m_argc, m_argv);
+    if (root)
+        QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::chmod(dir.constData(), 0700), 0);
+    QCOMPARE(code, 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("unhandled: Query1: Database file '%1' is in WAL mode and its folder "
+                                                       "must be writable: the file's -shm index can neither be found nor "
+                                                       "made beside it").arg(db.databasePath())});
 }
 
 QTEST_MAIN(TestStartup)
