@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 
 #include <sqlite3.h>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -119,38 +119,64 @@ void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 // each by its storage class and its bytes (an integer by its 64 bits, a real
 // by its bits, a text by its UTF-8 bytes), so that any change of any value,
 // a longer text than the field shows included, changes it. The digests are
-// compared within the process only.
+// compared within the process only; a multiply-and-rotate mix per 8 bytes
+// keeps it cheap beside reading the row.
+inline quint64 mix(quint64 h, quint64 v)
+{
+    h ^= v * 0x87c37b91114253d5ULL;
+    h = (h << 31) | (h >> 33);
+    return h * 0x4cf5ad432745937fULL + 0x52dce729;
+}
+
+quint64 mixBytes(quint64 h, const unsigned char *p, int n)
+{
+    h = mix(h, quint64(n));
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 v;
+        memcpy(&v, p, 8);
+        h = mix(h, v);
+    }
+    quint64 tail = 0;
+    if (n > 0)
+        memcpy(&tail, p, size_t(n));
+    return mix(h, tail);
+}
+
 void rowDigest(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    size_t h = 0x6c6f63616c73716cULL;
+    quint64 h = 0x6c6f63616c73716cULL;
     for (int i = 0; i < argc; ++i) {
-        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
-        h = qHashBits(&type, 1, h);
+        const int type = sqlite3_value_type(argv[i]);
+        h = mix(h, quint64(type));
         switch (type) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
-            h = qHashBits(&v, sizeof v, h);
+        case SQLITE_INTEGER:
+            h = mix(h, quint64(sqlite3_value_int64(argv[i])));
             break;
-        }
         case SQLITE_FLOAT: {
-            const double v = sqlite3_value_double(argv[i]);
-            h = qHashBits(&v, sizeof v, h);
+            const double d = sqlite3_value_double(argv[i]);
+            quint64 v;
+            memcpy(&v, &d, 8);
+            h = mix(h, v);
             break;
         }
-        case SQLITE_TEXT:
+        case SQLITE_TEXT: {
+            const unsigned char *t = sqlite3_value_text(argv[i]);
+            h = mixBytes(h, t, sqlite3_value_bytes(argv[i]));
+            break;
+        }
         case SQLITE_BLOB: {
-            const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(argv[i]))
-                                                : sqlite3_value_blob(argv[i]);
-            const int n = sqlite3_value_bytes(argv[i]);
-            h = qHashBits(&n, sizeof n, h);
-            if (n > 0)
-                h = qHashBits(p, size_t(n), h);
+            const auto *b = static_cast<const unsigned char *>(sqlite3_value_blob(argv[i]));
+            h = mixBytes(h, b, sqlite3_value_bytes(argv[i]));
             break;
         }
         default:
             break;
         }
     }
+    // Final avalanche, so that every bit of the input reaches every bit.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
     sqlite3_result_int64(ctx, sqlite3_int64(h));
 }
 
@@ -309,10 +335,10 @@ namespace {
 // about fifteen results, most of them read to their end.
 constexpr size_t maxIdle = 8;
 
-bool fileId(const QString &path, dev_t &device, ino_t &inode)
+bool fileId(const QByteArray &path, dev_t &device, ino_t &inode)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(path.constData(), &st) != 0)
         return false;
     device = st.st_dev;
     inode = st.st_ino;
@@ -321,7 +347,7 @@ bool fileId(const QString &path, dev_t &device, ino_t &inode)
 
 } // namespace
 
-Database::Database(QString path) : m_path(std::move(path)) {}
+Database::Database(QString path) : m_path(std::move(path)), m_fileName(QFile::encodeName(m_path)) {}
 
 Database::~Database()
 {
@@ -331,27 +357,32 @@ Database::~Database()
 
 std::shared_ptr<Database> Database::forAlias(const QString &alias)
 {
-    // The alias file is read again only when it changed.
+    // The alias file is read again only when it changed (by stat(), which
+    // costs less than the statement that the open runs).
     struct Known {
         QString config;
-        QDateTime modified;
-        qint64 size = -1;
+        struct timespec modified {};
+        off_t size = -1;
+        ino_t inode = 0;
         QString path;
     };
     static QHash<QString, Known> known;
 
     const QString config = AliasRegistry::configPath();
-    const QFileInfo info(config);
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(config).constData(), &st) == 0;
     const QString key = alias.toLower();
     auto it = known.find(key);
     QString path;
-    if (it != known.end() && it->config == config && it->modified == info.lastModified() && it->size == info.size()) {
+    if (exists && it != known.end() && it->config == config && it->modified.tv_sec == st.st_mtim.tv_sec
+        && it->modified.tv_nsec == st.st_mtim.tv_nsec && it->size == st.st_size && it->inode == st.st_ino) {
         path = it->path;
     } else {
         path = AliasRegistry::lookup(alias, config);
         if (!path.isEmpty() && QDir::isRelativePath(path))
-            path = info.absoluteDir().filePath(path);
-        known.insert(key, Known{config, info.lastModified(), info.size(), path});
+            path = QFileInfo(config).absoluteDir().filePath(path);
+        if (exists)
+            known.insert(key, Known{config, st.st_mtim, st.st_size, st.st_ino, path});
     }
     if (path.isEmpty())
         throw EDBEngineError(QStringLiteral("Alias '%1' is not defined (aliases file: %2)").arg(alias, config));
@@ -383,10 +414,10 @@ std::shared_ptr<Database> Database::open(const QString &file)
     std::shared_ptr<Database> db(new Database(path));
     dev_t device = 0;
     ino_t inode = 0;
-    const bool known = fileId(path, device, inode);
+    const bool known = fileId(db->m_fileName, device, inode);
     auto first = std::make_unique<Connection>(path);
     // The file opened is the one stat() saw, unless it was replaced meanwhile.
-    if (!known || !fileId(path, db->m_device, db->m_inode) || db->m_device != device || db->m_inode != inode)
+    if (!known || !fileId(db->m_fileName, db->m_device, db->m_inode) || db->m_device != device || db->m_inode != inode)
         throw EDBEngineError(QStringLiteral("Database file '%1' was replaced while it was being opened").arg(path));
     const QString mode = first->journalMode();
     db->m_wal = mode == QLatin1String("wal");
@@ -404,7 +435,7 @@ bool Database::stillNamesItsFile() const
 {
     dev_t device = 0;
     ino_t inode = 0;
-    return fileId(m_path, device, inode) && device == m_device && inode == m_inode;
+    return fileId(m_fileName, device, inode) && device == m_device && inode == m_inode;
 }
 
 void Database::switchToWal(Connection &conn)

@@ -157,6 +157,7 @@ private:
     void retire();
 
     QString m_path;
+    QByteArray m_fileName;   // the path as the system takes it
     dev_t m_device = 0;
     ino_t m_inode = 0;
     bool m_wal = false;

@@ -212,12 +212,7 @@ QVector<TFieldDef> TQuery::openCursor()
         const QString key = (m_requestLive ? QStringLiteral("live ") : QStringLiteral("read ")) +
             app::FormatSettings::shortDateFormat() + QLatin1Char('\n') + text;
         m_tr = m_db->translation(key);
-        const QString path = m_db->path();
-        m_conn = m_db->acquire(m_tr ? m_tr->sql : QByteArray(), [this, path] {
-            loseCursor(QStringLiteral("Database file '%1' was replaced by another file: the rest of these rows "
-                                      "cannot be read; refresh to read the new file")
-                           .arg(path));
-        });
+        m_conn = m_db->acquire(m_tr ? m_tr->sql : QByteArray(), [this] { loseCursor(); });
         if (!m_tr) {
             // A new statement is translated against the schema as it is now.
             m_db->checkSchema(*m_conn);
@@ -245,10 +240,12 @@ QVector<TFieldDef> TQuery::openCursor()
     return m_tr->fields;
 }
 
-void TQuery::loseCursor(const QString &why)
+void TQuery::loseCursor()
 {
+    m_cursorLost = QStringLiteral("Database file '%1' was replaced by another file: the rest of these rows cannot be "
+                                  "read; refresh to read the new file")
+                       .arg(m_db->path());
     releaseCursor();
-    m_cursorLost = why;
 }
 
 void TQuery::releaseCursor()

@@ -72,8 +72,9 @@ private:
     // Runs one write as a transaction of its own; rowsExpected -1 for an
     // insert. Returns the integers of the row that its RETURNING gives.
     QVector<QVariant> write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected);
-    // The connection was taken back before the result was read to its end.
-    void loseCursor(const QString &why);
+    // The connection is taken back before the result was read to its end
+    // (its file was replaced).
+    void loseCursor();
 
     QString m_databaseName;
     TStrings m_sql;
