@@ -435,7 +435,7 @@ bool Database::stillNamesItsFile() const
 {
     dev_t device = 0;
     ino_t inode = 0;
-    return fileId(m_fileName, device, inode) && device == m_device && inode == m_inode;
+    return !m_retired && fileId(m_fileName, device, inode) && device == m_device && inode == m_inode;
 }
 
 void Database::switchToWal(Connection &conn)

@@ -122,7 +122,8 @@ public:
     std::shared_ptr<Connection> acquire(const QByteArray &sql = QByteArray(), std::function<void()> letGo = {});
 
     // True while the file that the connections hold still lies under the
-    // path (same device and inode, by stat(), which opens no descriptor).
+    // path (same device and inode, by stat(), which opens no descriptor);
+    // false from the first time it did not on.
     bool stillNamesItsFile() const;
 
     // Whether the file is to be switched to WAL: it is not yet, and it and

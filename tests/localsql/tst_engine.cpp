@@ -629,19 +629,6 @@ void TstEngine::aliasFileLookup()
     qputenv("LOCALSQL_ALIASES", saved);
 }
 
-// A checksum and the journal mode as another program finds them.
-QString fileState(const QString &path)
-{
-    QProcess sum;
-    sum.start(QStringLiteral("sha256sum"), {path});
-    sum.waitForFinished(10000);
-    QProcess mode;
-    mode.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA journal_mode")});
-    mode.waitForFinished(10000);
-    return QString::fromUtf8(sum.readAllStandardOutput()).section(' ', 0, 0) + QLatin1Char(' ')
-        + QString::fromUtf8(mode.readAllStandardOutput()).trimmed();
-}
-
 // The alias names a file that is no warehouse: the statement fails with the
 // engine's message, and the file keeps its bytes and its journal mode (the
 // switch to WAL waits for a file whose tables were found and read).
@@ -666,8 +653,6 @@ void TstEngine::nonWarehouseFileStaysAsItWas()
         // A copy of the warehouse whose counterparty pages were overwritten.
         m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         QCOMPARE(other::run(m_db->databasePath(), QStringLiteral(".backup '%1'").arg(path)).code, 0);
-        const int page = other::run(path, QString()).code;   // sqlite3 present
-        QCOMPARE(page, 0);
         QProcess root;
         root.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Contragent'")});
         QVERIFY(root.waitForFinished(10000));
@@ -683,7 +668,7 @@ void TstEngine::nonWarehouseFileStaysAsItWas()
         if (kind == QLatin1String("text"))
             f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(2000, 'x'));
     }
-    const QString before = fileState(path);
+    const QString before = other::fileState(path);
     localsql::AliasRegistry::registerAlias("zapasy", path, m_db->aliasesPath());
     {
         auto q = query(kContragents);
@@ -697,7 +682,7 @@ void TstEngine::nonWarehouseFileStaysAsItWas()
         auto again = query(kContragents, QStringLiteral("Query2"));
         QVERIFY_THROWS_EXCEPTION(EDBEngineError, again->Open());
     }
-    QCOMPARE(fileState(path), before);
+    QCOMPARE(other::fileState(path), before);
     QVERIFY(!QFile::exists(path + "-wal") && !QFile::exists(path + "-journal"));
 }
 
@@ -788,8 +773,6 @@ void TstEngine::replacedFile()
              (QList<QStringList>{{"Нова назва", "нова адреса", "056-111-22-33"}}));
     QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '999'")).toInt(), 0);
-    const other::Result oldRows = other::run(old, QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '999' OR Adress = 'нова адреса'"));
-    QCOMPARE(oldRows.code, 0);
     QProcess check;
     check.start(QStringLiteral("sqlite3"), {old, QStringLiteral("PRAGMA integrity_check; SELECT Name FROM Contragent WHERE ID = 1; "
                                                                 "SELECT count(*) FROM Contragent WHERE Phone = '999' OR Adress = 'нова адреса';")});

@@ -34,6 +34,20 @@ inline bool locked(const QString &db, bool exclusive = false)
                .code != 0;
 }
 
+// A file's checksum and its journal mode as other programs find them
+// (sha256sum, the sqlite3 shell reading it only).
+inline QString fileState(const QString &path)
+{
+    QProcess sum;
+    sum.start(QStringLiteral("sha256sum"), {path});
+    sum.waitForFinished(10000);
+    QProcess mode;
+    mode.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA journal_mode")});
+    mode.waitForFinished(10000);
+    return QString::fromUtf8(sum.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+        + QString::fromUtf8(mode.readAllStandardOutput()).trimmed();
+}
+
 // The moment as the shell prints it with `SELECT 'name', <now>`: milliseconds
 // since the epoch, comparable with QDateTime::currentMSecsSinceEpoch().
 inline QByteArray nowSql()

@@ -15,6 +15,7 @@
 #include "store.h"
 
 #include "app/application.h"
+#include "otherprogram.h"
 #include "recordingmessages.h"
 #include "warehousefixture.h"
 
@@ -201,19 +202,6 @@ void TestStartup::failedStart()
 
 namespace {
 
-// A checksum and the journal mode of a file as another program finds them.
-QString fileState(const QString &path)
-{
-    QProcess sum;
-    sum.start(QStringLiteral("sha256sum"), {path});
-    sum.waitForFinished(10000);
-    QProcess mode;
-    mode.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA journal_mode")});
-    mode.waitForFinished(10000);
-    return QString::fromUtf8(sum.readAllStandardOutput()).section(' ', 0, 0) + QLatin1Char(' ')
-        + QString::fromUtf8(mode.readAllStandardOutput()).trimmed();
-}
-
 QString shell(const QString &db, const QString &sql)
 {
     QProcess p;
@@ -264,14 +252,14 @@ void TestStartup::fileThatIsNoWarehouse()
                 f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(3000, 'x'));
         }
     }
-    const QString before = fileState(path);
+    const QString before = other::fileState(path);
     RecordingMessages boxes;
     const int code = ProgramMain(m_argc, m_argv);
     QCOMPARE(code, 1);
     QCOMPARE(boxes.texts(), QStringList{"unhandled: " + message});
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("EDBEngineError"));
     QVERIFY(!f_organisation);
-    QCOMPARE(fileState(path), before);
+    QCOMPARE(other::fileState(path), before);
     QVERIFY(!QFile::exists(path + "-wal"));
 }
 
