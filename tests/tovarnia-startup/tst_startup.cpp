@@ -160,17 +160,21 @@ void TestStartup::normalEnd()
 void TestStartup::failedStart_data()
 {
     QTest::addColumn<QString>("breakage");
-    QTest::newRow("alias not defined") << "alias";
-    QTest::newRow("database file missing") << "file";
-    QTest::newRow("table missing") << "table";
-    QTest::newRow("alias file a FIFO") << "fifo";   // opening it would wait for a writer
+    QTest::addColumn<QString>("message");   // %A the alias file, %D the database file
+    QTest::newRow("alias not defined") << "alias" << "Query1: Alias 'zapasy' is not defined (aliases file: %A)";
+    QTest::newRow("database file missing") << "file" << "Query1: Database file '%D' of alias 'zapasy' not found";
+    QTest::newRow("table missing") << "table" << "Query1: Table does not exist: Contragent";
+    // Opening it would wait for a writer.
+    QTest::newRow("alias file a FIFO") << "fifo" << "Query1: The alias file '%A' is not a regular file";
 }
 
 void TestStartup::failedStart()
 {
     QFETCH(QString, breakage);
+    QFETCH(QString, message);
     WarehouseFixture db;
     db.fillSample();
+    message.replace(QLatin1String("%A"), db.aliasesPath()).replace(QLatin1String("%D"), db.databasePath());
     if (breakage == QLatin1String("alias")) {
         QFile aliases(db.aliasesPath());
         QVERIFY(aliases.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -191,8 +195,8 @@ void TestStartup::failedStart()
     const int code = ProgramMain(m_argc, m_argv);
     QCOMPARE(code, 1);
     QVERIFY(!loopRan);   // no main window, no message loop
-    QCOMPARE(boxes.count("unhandled"), 1);
-    QVERIFY(!boxes.boxes[0].text.isEmpty());
+    QCOMPARE(boxes.texts(), QStringList{"unhandled: " + message});
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("EDBEngineError"));
     QVERIFY(f_Contragents);          // the failing form, second in order
     QVERIFY(!f_organisation);        // nothing after it
     QVERIFY(!QFile::exists(db.databasePath()) == (breakage == QLatin1String("file")));   // never created
