@@ -2,6 +2,7 @@
 
 #include "localsql/aliases.h"
 #include "localsql/engineerror.h"
+#include "localsql/translator.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace localsql {
 
@@ -112,6 +115,71 @@ void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// localsql_row_digest(X, ...): a 64-bit digest of the values as stored,
+// each by its storage class and its bytes (an integer by its 64 bits, a real
+// by its bits, a text by its UTF-8 bytes), so that any change of any value,
+// a longer text than the field shows included, changes it. The digests are
+// compared within the process only; a multiply-and-rotate mix per 8 bytes
+// keeps it cheap beside reading the row.
+inline quint64 mix(quint64 h, quint64 v)
+{
+    h ^= v * 0x87c37b91114253d5ULL;
+    h = (h << 31) | (h >> 33);
+    return h * 0x4cf5ad432745937fULL + 0x52dce729;
+}
+
+quint64 mixBytes(quint64 h, const unsigned char *p, int n)
+{
+    h = mix(h, quint64(n));
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 v;
+        memcpy(&v, p, 8);
+        h = mix(h, v);
+    }
+    quint64 tail = 0;
+    if (n > 0)
+        memcpy(&tail, p, size_t(n));
+    return mix(h, tail);
+}
+
+void rowDigest(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    quint64 h = 0x6c6f63616c73716cULL;
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        h = mix(h, quint64(type));
+        switch (type) {
+        case SQLITE_INTEGER:
+            h = mix(h, quint64(sqlite3_value_int64(argv[i])));
+            break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(argv[i]);
+            quint64 v;
+            memcpy(&v, &d, 8);
+            h = mix(h, v);
+            break;
+        }
+        case SQLITE_TEXT: {
+            const unsigned char *t = sqlite3_value_text(argv[i]);
+            h = mixBytes(h, t, sqlite3_value_bytes(argv[i]));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto *b = static_cast<const unsigned char *>(sqlite3_value_blob(argv[i]));
+            h = mixBytes(h, b, sqlite3_value_bytes(argv[i]));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Final avalanche, so that every bit of the input reaches every bit.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    sqlite3_result_int64(ctx, sqlite3_int64(h));
+}
+
 QHash<QString, std::weak_ptr<Database>> &openDatabases()
 {
     static QHash<QString, std::weak_ptr<Database>> map;
@@ -136,6 +204,8 @@ void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                lowerFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, rowDigestFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               rowDigest, nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- Connection
@@ -162,7 +232,15 @@ Connection::Connection(const QString &path)
         registerFunctions(m_db);
         exec("PRAGMA case_sensitive_like = ON");
         // A file that is not a database fails here rather than at the first query.
-        exec("SELECT count(*) FROM sqlite_schema");
+        if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A WAL file is read through its -shm index beside it, which the
+            // engine makes where it is missing.
+            if (sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DIRECTORY)
+                throw EDBEngineError(QStringLiteral("Database file '%1' is in WAL mode and its folder must be writable: "
+                                                    "the file's -shm index can neither be found nor made beside it")
+                                         .arg(path));
+            throw EDBEngineError(lastError());
+        }
     } catch (...) {
         sqlite3_close_v2(m_db);
         throw;
@@ -189,6 +267,14 @@ long long Connection::schemaVersion()
     const long long version = sqlite3_column_int64(m_schemaVersion.get(), 0);
     sqlite3_reset(m_schemaVersion.get());
     return version;
+}
+
+QString Connection::journalMode()
+{
+    // The header is read at the start of a read: a file that another program
+    // switched to WAL since this connection's last read is seen so.
+    schemaVersion();
+    return firstText(m_db, "PRAGMA journal_mode").toLower();
 }
 
 Statement Connection::takeStatement(const QByteArray &sql)
@@ -248,19 +334,20 @@ namespace {
 // Idle connections kept for the next open; the program's windows hold
 // about fifteen results, most of them read to their end.
 constexpr size_t maxIdle = 8;
-// The file's header says WAL (format numbers 2 at offsets 18 and 19).
-bool inWalMode(const QString &path)
+
+bool fileId(const QByteArray &path, dev_t &device, ino_t &inode)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
         return false;
-    const QByteArray header = f.read(20);
-    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
 }
 
 } // namespace
 
-Database::Database(QString path) : m_path(std::move(path)) {}
+Database::Database(QString path) : m_path(std::move(path)), m_fileName(QFile::encodeName(m_path)) {}
 
 Database::~Database()
 {
@@ -270,32 +357,40 @@ Database::~Database()
 
 std::shared_ptr<Database> Database::forAlias(const QString &alias)
 {
-    // The alias file is read again only when it changed.
+    // The alias file is read again only when it changed (by stat(), which
+    // costs less than the statement that the open runs).
     struct Known {
         QString config;
-        QDateTime modified;
-        qint64 size = -1;
+        struct timespec modified {};
+        off_t size = -1;
+        ino_t inode = 0;
         QString path;
     };
     static QHash<QString, Known> known;
 
     const QString config = AliasRegistry::configPath();
-    const QFileInfo info(config);
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(config).constData(), &st) == 0;
     const QString key = alias.toLower();
     auto it = known.find(key);
     QString path;
-    if (it != known.end() && it->config == config && it->modified == info.lastModified() && it->size == info.size()) {
+    if (exists && it != known.end() && it->config == config && it->modified.tv_sec == st.st_mtim.tv_sec
+        && it->modified.tv_nsec == st.st_mtim.tv_nsec && it->size == st.st_size && it->inode == st.st_ino) {
         path = it->path;
     } else {
         path = AliasRegistry::lookup(alias, config);
         if (!path.isEmpty() && QDir::isRelativePath(path))
-            path = info.absoluteDir().filePath(path);
-        known.insert(key, Known{config, info.lastModified(), info.size(), path});
+            path = QFileInfo(config).absoluteDir().filePath(path);
+        if (exists)
+            known.insert(key, Known{config, st.st_mtim, st.st_size, st.st_ino, path});
     }
     if (path.isEmpty())
         throw EDBEngineError(QStringLiteral("Alias '%1' is not defined (aliases file: %2)").arg(alias, config));
-    if (auto existing = openDatabases().value(path).lock())
-        return existing;
+    if (auto existing = openDatabases().value(path).lock()) {
+        if (existing->stillNamesItsFile())
+            return existing;
+        existing->retire();
+    }
     if (!QFileInfo(path).isFile())
         throw EDBEngineError(QStringLiteral("Database file '%1' of alias '%2' not found").arg(path, alias));
     auto db = open(path);
@@ -308,27 +403,26 @@ std::shared_ptr<Database> Database::open(const QString &file)
     const QFileInfo fi(file);
     const QString path = fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath() : fi.canonicalFilePath();
     auto &map = openDatabases();
-    if (auto existing = map.value(path).lock())
-        return existing;
+    if (auto existing = map.value(path).lock()) {
+        if (existing->stillNamesItsFile())
+            return existing;
+        existing->retire();
+    }
     if (!QFileInfo(path).isFile())
         throw EDBEngineError(QStringLiteral("Database file '%1' not found").arg(path));
 
     std::shared_ptr<Database> db(new Database(path));
+    dev_t device = 0;
+    ino_t inode = 0;
+    const bool known = fileId(db->m_fileName, device, inode);
     auto first = std::make_unique<Connection>(path);
-    // WAL lives in the file: switched on once, where the file and its folder
-    // can be written (the -wal and -shm files go beside it).
-    QString mode = firstText(first->handle(), "PRAGMA journal_mode").toLower();
-    if (mode != QLatin1String("wal") && QFileInfo(path).isWritable() && QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
-        // The switch needs the file to itself: tried once, without waiting.
-        sqlite3_busy_timeout(first->handle(), 0);
-        try {
-            mode = firstText(first->handle(), "PRAGMA journal_mode = WAL").toLower();
-        } catch (const EDBEngineError &) {
-            // Another program has the file open in rollback mode: this run goes on without.
-        }
-        sqlite3_busy_timeout(first->handle(), busyTimeoutMs);
-    }
-    db->m_wal = mode == QLatin1String("wal") || inWalMode(path);
+    // The file opened is the one stat() saw, unless it was replaced meanwhile.
+    if (!known || !fileId(db->m_fileName, db->m_device, db->m_inode) || db->m_device != device || db->m_inode != inode)
+        throw EDBEngineError(QStringLiteral("Database file '%1' was replaced while it was being opened").arg(path));
+    const QString mode = first->journalMode();
+    db->m_wal = mode == QLatin1String("wal");
+    // WAL lives in the file: the -wal and -shm files go beside it.
+    db->m_wantsWal = !db->m_wal && QFileInfo(path).isWritable() && QFileInfo(QFileInfo(path).absolutePath()).isWritable();
     if (db->m_wal)
         db->m_idle.push_back(std::move(first));
     else
@@ -337,13 +431,74 @@ std::shared_ptr<Database> Database::open(const QString &file)
     return db;
 }
 
-std::shared_ptr<Connection> Database::acquire(const QByteArray &sql)
+bool Database::stillNamesItsFile() const
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    return !m_retired && fileId(m_fileName, device, inode) && device == m_device && inode == m_inode;
+}
+
+void Database::switchToWal(Connection &conn)
+{
+    if (!m_wantsWal)
+        return;
+    m_wantsWal = false;
+    // The switch needs the file to itself: tried once, without waiting.
+    sqlite3_busy_timeout(conn.handle(), 0);
+    QString mode;
+    try {
+        mode = firstText(conn.handle(), "PRAGMA journal_mode = WAL").toLower();
+    } catch (const EDBEngineError &) {
+        // Another program has the file open in rollback mode: this run goes on without.
+    }
+    sqlite3_busy_timeout(conn.handle(), busyTimeoutMs);
+    if (mode == QLatin1String("wal")) {
+        m_wal = true;
+        m_shared.reset();   // its present users keep it
+    }
+}
+
+void Database::retire()
+{
+    if (!m_retired) {
+        // In rollback mode a result still reading the old file keeps nothing
+        // beside it by name. In WAL mode its -wal and -shm would be taken for
+        // the new file's, and SQLite does not take the log back into a file
+        // that was moved when its last connection closes: the results let
+        // their connections go, and one of them takes the log back now.
+        if (m_wal) {
+            const auto holders = m_holders;
+            m_holders.clear();
+            for (const auto &letGo : holders)
+                letGo();
+            if (!m_idle.empty())
+                sqlite3_exec(m_idle.back()->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        }
+        m_retired = true;
+        m_idle.clear();
+        m_shared.reset();
+    }
+    // A log left with frames in it belongs to the old file, still open elsewhere.
+    if (m_wal && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+        throw EDBEngineError(QStringLiteral("Database file '%1' was replaced by another file while the old one is still "
+                                            "open: the old file's '%1-wal' lies beside the new one")
+                                 .arg(m_path));
+    auto &map = openDatabases();
+    for (auto it = map.begin(); it != map.end();)
+        if (it.value().lock().get() == this)
+            it = map.erase(it);
+        else
+            ++it;
+}
+
+std::shared_ptr<Connection> Database::acquire(const QByteArray &sql, std::function<void()> letGo)
 {
     if (!m_wal) {
         // Another program may have switched the file since.
-        if (!inWalMode(m_path))
-            return m_shared;
+        if (m_shared->journalMode() != QLatin1String("wal"))
+            return lease(m_shared, nullptr, std::move(letGo));
         m_wal = true;
+        m_wantsWal = false;
         m_shared.reset();   // its present users keep it
     }
     std::unique_ptr<Connection> conn;
@@ -360,23 +515,45 @@ std::shared_ptr<Connection> Database::acquire(const QByteArray &sql)
     } else {
         conn = std::make_unique<Connection>(m_path);
     }
-    return lease(std::move(conn));
+    return lease(nullptr, std::move(conn), std::move(letGo));
 }
 
-std::shared_ptr<Connection> Database::lease(std::unique_ptr<Connection> conn)
+// A connection as one caller holds it: the shared one, or one of its own
+// that goes back to the idle ones when the caller is done.
+struct Database::Lease {
+    std::weak_ptr<Database> owner;
+    quint64 id = 0;
+    std::shared_ptr<Connection> shared;
+    std::unique_ptr<Connection> own;
+    ~Lease()
+    {
+        auto db = owner.lock();
+        if (!db)
+            return;
+        db->m_holders.remove(id);
+        if (own)
+            db->idle(std::move(own));
+    }
+};
+
+std::shared_ptr<Connection> Database::lease(std::shared_ptr<Connection> shared, std::unique_ptr<Connection> own,
+                                            std::function<void()> letGo)
 {
-    std::weak_ptr<Database> owner = weak_from_this();
-    return std::shared_ptr<Connection>(conn.release(), [owner](Connection *c) {
-        if (auto db = owner.lock())
-            db->idle(c);
-        else
-            delete c;
-    });
+    auto l = std::make_shared<Lease>();
+    l->owner = weak_from_this();
+    l->id = ++m_leases;
+    if (letGo)
+        m_holders.insert(l->id, std::move(letGo));
+    Connection *conn = own ? own.get() : shared.get();
+    l->shared = std::move(shared);
+    l->own = std::move(own);
+    return std::shared_ptr<Connection>(l, conn);
 }
 
-void Database::idle(Connection *conn)
+void Database::idle(std::unique_ptr<Connection> conn)
 {
-    std::unique_ptr<Connection> owned(conn);
+    if (m_retired)
+        return;   // it closes
     sqlite3 *h = conn->handle();
     // Nothing of its last user stays: no statement in progress, no open
     // transaction (which would keep a snapshot or the write lock).
@@ -385,7 +562,7 @@ void Database::idle(Connection *conn)
             sqlite3_reset(s);
     if (!sqlite3_get_autocommit(h))
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_idle.push_back(std::move(owned));
+    m_idle.push_back(std::move(conn));
     if (m_idle.size() > maxIdle)
         m_idle.erase(m_idle.begin());
 }

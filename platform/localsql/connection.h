@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/types.h>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -62,6 +65,10 @@ public:
     void exec(const char *sql);
     QString lastError() const;
     long long schemaVersion();
+    // The journal mode as SQLite has it after reading the file's header
+    // ("wal", "delete" ...), never read from the file by hand: a descriptor
+    // of the process' own, once closed, would drop SQLite's locks on it.
+    QString journalMode();
 
     // Prepared statements are kept for their next use: take one (prepared
     // now when none is kept) and give it back, reset, when done.
@@ -81,12 +88,17 @@ private:
 // A database file as the queries of the process share it: its tables and
 // the translations of statements run on it, and its connections.
 //
-// In WAL mode (switched on at the first open where the file can be written)
-// every result reads through a connection of its own, so that it sees the
-// tables as they were when its statement ran, and neither blocks writers of
-// this or other processes; writes go through yet another connection. A file
-// that stays in rollback-journal mode is read and written through one shared
-// connection.
+// In WAL mode every result reads through a connection of its own, so that
+// it sees the tables as they were when its statement ran, and neither blocks
+// writers of this or other processes; writes go through yet another
+// connection. A file in rollback-journal mode is read and written through one
+// shared connection. The file is switched to WAL once, where it and its
+// folder can be written, but only after it proved to be a warehouse: the
+// tables of a statement were found in it and that statement's first row was
+// read (switchToWal). Until then nothing is written to it.
+//
+// The file is known by its device and inode: a file put in its place under
+// the same name (replaced) is a database of its own (see stillNamesItsFile).
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Throws EDBEngineError for an undefined alias or a missing file.
@@ -103,8 +115,23 @@ public:
 
     // A connection for the caller alone for as long as it holds it (shared
     // by everyone without WAL). Idle connections are reused, preferably one
-    // that has sql prepared.
-    std::shared_ptr<Connection> acquire(const QByteArray &sql = QByteArray());
+    // that has sql prepared. A holder that keeps it (a half-read result)
+    // gives letGo, which is called when the connection must close before the
+    // holder is done (the file was replaced); it must give the connection
+    // back at once.
+    std::shared_ptr<Connection> acquire(const QByteArray &sql = QByteArray(), std::function<void()> letGo = {});
+
+    // True while the file that the connections hold still lies under the
+    // path (same device and inode, by stat(), which opens no descriptor);
+    // false from the first time it did not on.
+    bool stillNamesItsFile() const;
+
+    // Whether the file is to be switched to WAL: it is not yet, and it and
+    // its folder can be written. switchToWal() tries once, without waiting
+    // (another program holding the file keeps it in rollback mode for this
+    // run); conn must have no statement running.
+    bool wantsWal() const { return m_wantsWal; }
+    void switchToWal(Connection &conn);
 
     // Forgets the tables and translations it knows when the schema changed
     // (a table made or altered, by this or another process).
@@ -122,11 +149,24 @@ public:
 
 private:
     explicit Database(QString path);
-    std::shared_ptr<Connection> lease(std::unique_ptr<Connection> conn);
-    void idle(Connection *conn);
+    struct Lease;
+    std::shared_ptr<Connection> lease(std::shared_ptr<Connection> shared, std::unique_ptr<Connection> own,
+                                      std::function<void()> letGo);
+    void idle(std::unique_ptr<Connection> conn);
+    // The file was replaced: every connection of the old file closes, so
+    // that its WAL goes with it before the new file is opened by the name.
+    void retire();
 
     QString m_path;
+    QByteArray m_fileName;   // the path as the system takes it
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     bool m_wal = false;
+    bool m_wantsWal = false;
+    bool m_retired = false;
+    // Holders of leased connections that asked to be told to let them go, by lease.
+    QHash<quint64, std::function<void()>> m_holders;
+    quint64 m_leases = 0;
     std::shared_ptr<Connection> m_shared;             // without WAL
     std::vector<std::unique_ptr<Connection>> m_idle;  // most recently used last
     QHash<QString, std::shared_ptr<TableInfo>> m_tables;   // by lower-case name
@@ -134,7 +174,8 @@ private:
     long long m_knownSchema = -1;
 };
 
-// Registers the engine's functions on a connection: lower() on Unicode case mapping.
+// Registers the engine's functions on a connection: lower() on Unicode case mapping,
+// and the row digest of live results (rowDigestFunction).
 void registerFunctions(sqlite3 *db);
 
 } // namespace localsql

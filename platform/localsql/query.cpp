@@ -83,7 +83,7 @@ QByteArray TQuery::translatedSql() const
 
 int TQuery::hiddenColumns() const
 {
-    return m_tr && m_tr->live() ? 1 : 0;
+    return m_tr && m_tr->live() ? 2 : 0;   // rowid, digest
 }
 
 // ---------------------------------------------------------------- binding
@@ -203,6 +203,7 @@ QVector<TFieldDef> TQuery::openCursor()
 {
     if (m_databaseName.trimmed().isEmpty())
         fail(QStringLiteral("No database alias given (DatabaseName is empty)"));
+    m_cursorLost.clear();
     try {
         m_db = Database::forAlias(m_databaseName);
         // A statement run before on this file is not parsed again; date
@@ -211,7 +212,7 @@ QVector<TFieldDef> TQuery::openCursor()
         const QString key = (m_requestLive ? QStringLiteral("live ") : QStringLiteral("read ")) +
             app::FormatSettings::shortDateFormat() + QLatin1Char('\n') + text;
         m_tr = m_db->translation(key);
-        m_conn = m_db->acquire(m_tr ? m_tr->sql : QByteArray());
+        m_conn = m_db->acquire(m_tr ? m_tr->sql : QByteArray(), [this] { loseCursor(); });
         if (!m_tr) {
             // A new statement is translated against the schema as it is now.
             m_db->checkSchema(*m_conn);
@@ -221,12 +222,30 @@ QVector<TFieldDef> TQuery::openCursor()
         m_lastSql = m_tr->sql;
         m_stmt = std::make_unique<Statement>(m_conn->takeStatement(m_tr->sql));
         bindParams();
+        if (m_db->wantsWal()) {
+            // The file holds the statement's tables; it is switched to WAL
+            // once its first row was read too, so that a file that fails to
+            // read stays as it was.
+            const int rc = sqlite3_step(m_stmt->get());
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw EDBEngineError(m_conn->lastError());
+            sqlite3_reset(m_stmt->get());
+            m_db->switchToWal(*m_conn);
+        }
     } catch (const EDBEngineError &e) {
         closeCursor();
         fail(e.message());
     }
     m_textCaches.assign(size_t(m_tr->fields.size()), TextCache());
     return m_tr->fields;
+}
+
+void TQuery::loseCursor()
+{
+    m_cursorLost = QStringLiteral("Database file '%1' was replaced by another file: the rest of these rows cannot be "
+                                  "read; refresh to read the new file")
+                       .arg(m_db->path());
+    releaseCursor();
 }
 
 void TQuery::releaseCursor()
@@ -244,8 +263,11 @@ void TQuery::releaseCursor()
 
 bool TQuery::fetchRow(QVector<QVariant> &values)
 {
-    if (!m_stmt)
+    if (!m_stmt) {
+        if (!m_cursorLost.isEmpty())
+            fail(m_cursorLost);
         return false;
+    }
     const int rc = sqlite3_step(m_stmt->get());
     if (rc == SQLITE_ROW) {
         readRow(values);
@@ -266,8 +288,8 @@ void TQuery::readRow(QVector<QVariant> &values)
 {
     sqlite3_stmt *st = m_stmt->get();
     const int visible = int(m_tr->fields.size());
-    if (m_tr->live())
-        values[visible] = qlonglong(sqlite3_column_int64(st, visible));
+    for (int h = 0; h < hiddenColumns(); ++h)
+        values[visible + h] = qlonglong(sqlite3_column_int64(st, visible + h));
     for (int c = 0; c < visible; ++c) {
         const int type = sqlite3_column_type(st, c);
         if (type == SQLITE_NULL) {
@@ -322,6 +344,7 @@ void TQuery::closeCursor()
 {
     // The database stays for the next open; it goes with the query or its alias.
     releaseCursor();
+    m_cursorLost.clear();
     m_tr.reset();
     m_textCaches.clear();
 }
@@ -332,20 +355,28 @@ void TQuery::closeCursor()
 // cursor's, so that no result sees it before its statement runs again. The
 // write lock is taken first (BEGIN IMMEDIATE), waiting out the busy timeout
 // for other writers; an update or delete must meet exactly its one row.
-void TQuery::write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected, QVariant *rowid)
+QVector<QVariant> TQuery::write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected)
 {
+    QVector<QVariant> returned;
     try {
+        // The rows were read from the file that the alias named then.
+        if (!m_db->stillNamesItsFile())
+            throw EDBEngineError(QStringLiteral("Database file '%1' was replaced by another file after these rows were "
+                                                "read: nothing was written; refresh to read the new file")
+                                     .arg(m_db->path()));
         std::shared_ptr<Connection> conn = m_db->acquire(sql);
         conn->exec("BEGIN IMMEDIATE");
         try {
             Statement st = conn->takeStatement(sql);
             for (int i = 0; i < values.size(); ++i)
                 bindValue(st.get(), i + 1, values.at(i));
-            const int rc = sqlite3_step(st.get());
+            int rc;
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+                if (returned.isEmpty())
+                    for (int c = 0; c < sqlite3_column_count(st.get()); ++c)
+                        returned << qlonglong(sqlite3_column_int64(st.get(), c));
             const QString error = rc == SQLITE_DONE ? QString() : conn->lastError();
             const int changed = sqlite3_changes(conn->handle());
-            if (rowid)
-                *rowid = qlonglong(sqlite3_last_insert_rowid(conn->handle()));
             conn->giveBack(sql, std::move(st));
             if (!error.isEmpty())
                 throw EDBEngineError(error);
@@ -361,6 +392,7 @@ void TQuery::write(const QByteArray &sql, const QVector<QVariant> &values, int r
     } catch (const EDBEngineError &e) {
         fail(e.message());
     }
+    return returned;
 }
 
 void TQuery::postRow(int row, QVector<QVariant> &values, bool inserted)
@@ -368,40 +400,46 @@ void TQuery::postRow(int row, QVector<QVariant> &values, bool inserted)
     if (!CanModify())
         TDataSet::postRow(0, values, inserted);
     const int visible = int(m_tr->fields.size());
-    for (int c = 0; c < visible; ++c)
-        values[c] = TField::fitToSize(m_tr->fields.at(c), values.at(c));
-
     const QString table = localsql::quoteId(m_tr->liveTable);
+    const QString returning = QStringLiteral(" RETURNING %1, %2").arg(m_tr->liveRowid, m_tr->liveDigest);
+    QVector<QVariant> keys;
     if (inserted) {
         QStringList cols, marks;
         for (int c = 0; c < visible; ++c) {
+            values[c] = TField::fitToSize(m_tr->fields.at(c), values.at(c));
             cols << localsql::quoteId(m_tr->liveColumns.at(c));
             marks << QStringLiteral("?%1").arg(c + 1);
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        QVariant rowid;
-        write(sql.toUtf8(), values.mid(0, visible), -1, &rowid);
-        values[visible] = rowid;
-        return;
+        keys = write((sql + returning).toUtf8(), values.mid(0, visible), -1);
+    } else {
+        // Only what the user changed, cut to its field's width; every other
+        // column keeps its stored bytes, longer than the field or not. The
+        // row must still hold what was read for it.
+        QStringList sets;
+        QVector<QVariant> bound;
+        for (int c = 0; c < visible; ++c) {
+            if (values.at(c) == storedValue(row, c))
+                continue;
+            values[c] = TField::fitToSize(m_tr->fields.at(c), values.at(c));
+            bound << values.at(c);
+            sets << localsql::quoteId(m_tr->liveColumns.at(c)) + QStringLiteral(" = ?%1").arg(bound.size());
+        }
+        if (sets.isEmpty())
+            return;
+        bound << values.value(visible) << values.value(visible + 1);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4 AND %5 = ?%6")
+                                .arg(table, sets.join(QLatin1String(", ")), m_tr->liveRowid)
+                                .arg(bound.size() - 1)
+                                .arg(m_tr->liveDigest)
+                                .arg(bound.size());
+        keys = write((sql + returning).toUtf8(), bound, 1);
     }
-    // Only what the user changed: another program's change to the row's
-    // other columns stays.
-    QStringList sets;
-    QVector<QVariant> bound;
-    for (int c = 0; c < visible; ++c) {
-        if (values.at(c) == storedValue(row, c))
-            continue;
-        bound << values.at(c);
-        sets << localsql::quoteId(m_tr->liveColumns.at(c)) + QStringLiteral(" = ?%1").arg(bound.size());
+    if (keys.size() == 2) {
+        values[visible] = keys.at(0);
+        values[visible + 1] = keys.at(1);
     }
-    if (sets.isEmpty())
-        return;
-    bound << values.value(visible);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                            .arg(table, sets.join(QLatin1String(", ")), m_tr->liveRowid)
-                            .arg(bound.size());
-    write(sql.toUtf8(), bound, 1, nullptr);
 }
 
 void TQuery::deleteRow(int, const QVector<QVariant> &values)
@@ -409,6 +447,7 @@ void TQuery::deleteRow(int, const QVector<QVariant> &values)
     if (!CanModify())
         TDataSet::deleteRow(0, values);
     const int visible = int(m_tr->fields.size());
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(localsql::quoteId(m_tr->liveTable), m_tr->liveRowid);
-    write(sql.toUtf8(), {values.value(visible)}, 1, nullptr);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1 AND %3 = ?2")
+                            .arg(localsql::quoteId(m_tr->liveTable), m_tr->liveRowid, m_tr->liveDigest);
+    write(sql.toUtf8(), {values.value(visible), values.value(visible + 1)}, 1);
 }

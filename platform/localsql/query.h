@@ -21,7 +21,9 @@ struct Translation;
 // ran (see localsql::Database); at its end, or after the one row of a sum, the
 // statement gives its snapshot back. With RequestLive, a select of
 // columns of one table is live: edits, inserts and deletes are written to
-// the table, each to the row that the result read (its rowid).
+// the table, each only to the row that the result read (its rowid) while it
+// still holds the values read for it; an update writes the columns that the
+// user changed and no other.
 class TQuery : public TDataSet {
     Q_OBJECT
 public:
@@ -67,8 +69,12 @@ private:
     void bindParams();
     void readRow(QVector<QVariant> &values);
     void releaseCursor();
-    // Runs one write as a transaction of its own; rowsExpected -1 for an insert.
-    void write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected, QVariant *rowid);
+    // Runs one write as a transaction of its own; rowsExpected -1 for an
+    // insert. Returns the integers of the row that its RETURNING gives.
+    QVector<QVariant> write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected);
+    // The connection is taken back before the result was read to its end
+    // (its file was replaced).
+    void loseCursor();
 
     QString m_databaseName;
     TStrings m_sql;
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<localsql::Statement> m_stmt;
     std::shared_ptr<const localsql::Translation> m_tr;
     QByteArray m_lastSql;
+    QString m_cursorLost;   // why the rest of the rows cannot be read
 
     // Texts that repeat down a column (group names, units, counterparties)
     // are converted once and shared; a column whose texts rarely repeat stops

@@ -191,31 +191,18 @@ QDate Translator::dateOf(const Expr &text) const
 }
 
 // column op date, the date written as ISO 8601 text as the column stores it.
-// Against a date-time the date stands for its midnight, which a column may
-// hold as "yyyy-MM-dd" or as "yyyy-MM-dd 00:00:00[.fff]": the shortest of
-// these texts bounds it from below, the longest from above.
+// Against a date-time the date stands for its midnight, and the column's
+// value for its moment in whatever text form SQLite's date functions read
+// ("yyyy-MM-dd", with a blank or a "T" before the time, with or without
+// seconds and their fractions): both sides are compared in one form.
 QString Translator::dateComparison(const Expr &column, const QString &op, const Expr &text)
 {
     const QString col = emitSql(column);
     const QString day = dateOf(text).toString(Qt::ISODate);
-    auto cmp = [&](const char *o, const QString &literal) {
-        return QLatin1Char('(') + col + QLatin1Char(' ') + QLatin1String(o) + QLatin1Char(' ') + quoteText(literal)
-            + QLatin1Char(')');
-    };
     if (dateKind(column) == TFieldType::Date)
-        return cmp(op.toLatin1().constData(), day);
-    const QString first = day;
-    const QString last = day + QStringLiteral(" 00:00:00.000");
-    if (op == QLatin1String(">="))
-        return cmp(">=", first);
-    if (op == QLatin1String("<"))
-        return cmp("<", first);
-    if (op == QLatin1String("<="))
-        return cmp("<=", last);
-    if (op == QLatin1String(">"))
-        return cmp(">", last);
-    const QString midnight = QStringLiteral("(%1 BETWEEN %2 AND %3)").arg(col, quoteText(first), quoteText(last));
-    return op == QLatin1String("=") ? midnight : QStringLiteral("(NOT ") + midnight + QLatin1Char(')');
+        return QLatin1Char('(') + col + QLatin1Char(' ') + op + QLatin1Char(' ') + quoteText(day) + QLatin1Char(')');
+    return QStringLiteral("(strftime('%Y-%m-%d %H:%M:%f', %1) %2 %3)")
+        .arg(col, op, quoteText(day + QStringLiteral(" 00:00:00.000")));
 }
 
 QString Translator::emitComparison(const Expr &e)
@@ -458,11 +445,18 @@ void Translator::makeLive(Translation &tr, QStringList &selectList) const
     if (rowid.isEmpty())
         return;
     const TableRef &ref = m_st.tables.front();
-    selectList << quoteId(ref.alias.isEmpty() ? t->name : ref.alias) + QLatin1Char('.') + rowid;
+    const QString qualifier = quoteId(ref.alias.isEmpty() ? t->name : ref.alias) + QLatin1Char('.');
+    QStringList qualified, plain;
+    for (const auto &item : m_st.items) {
+        tr.liveColumns << item->column->name;
+        plain << quoteId(item->column->name);
+        qualified << qualifier + quoteId(item->column->name);
+    }
+    const QString digest = QLatin1String(rowDigestFunction) + QLatin1Char('(');
+    selectList << qualifier + rowid << digest + qualified.join(QLatin1String(", ")) + QLatin1Char(')');
     tr.liveTable = t->name;
     tr.liveRowid = rowid;
-    for (const auto &item : m_st.items)
-        tr.liveColumns << item->column->name;
+    tr.liveDigest = digest + plain.join(QLatin1String(", ")) + QLatin1Char(')');
 }
 
 QString Translator::fromList() const

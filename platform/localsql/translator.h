@@ -18,11 +18,14 @@ struct Translation {
     QByteArray sql;               // SQLite SQL, UTF-8
     QStringList paramNames;       // one per "?" placeholder, in order
     QVector<TFieldDef> fields;    // the visible result columns
-    // A live result: the one table, its column for each field, and the
-    // rowid as one hidden column after the visible ones.
+    // A live result: the one table, its column for each field, and two
+    // hidden columns after the visible ones: the rowid, and the digest of the
+    // row's stored values (liveDigest over the table's columns) that a write
+    // requires to be unchanged.
     QString liveTable;
     QStringList liveColumns;
     QString liveRowid;            // the name the rowid goes by in that table
+    QString liveDigest;           // SQL of the digest, columns unqualified
     bool live() const { return !liveTable.isEmpty(); }
     bool oneRow = false;          // an aggregate without GROUP BY: exactly one row
 };
@@ -36,6 +39,10 @@ Translation translate(const QString &statement, Database &db, Connection &conn, 
 
 // An identifier between double quotes, inner quotes doubled.
 QString quoteId(const QString &id);
+
+// The SQL function of the engine that digests the stored values of a row
+// (see registerFunctions).
+constexpr const char *rowDigestFunction = "localsql_row_digest";
 
 // Kind and width of a column from its declared type: DATE, INTEGER,
 // NUMERIC/REAL, VARCHAR(n)/CHAR(n).

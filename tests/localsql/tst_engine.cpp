@@ -8,6 +8,7 @@
 
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -72,6 +73,10 @@ private slots:
     void widthCutCountsCharacters_data();
     void widthCutCountsCharacters();
     void aliasFileLookup();
+    void nonWarehouseFileStaysAsItWas_data();
+    void nonWarehouseFileStaysAsItWas();
+    void replacedFile_data();
+    void replacedFile();
 
 private:
     std::unique_ptr<WarehouseFixture> m_db;
@@ -541,15 +546,15 @@ void TstEngine::aliasFileThatIsNoRegularFile()
 void TstEngine::schemaReadFailureGivesTheEnginesMessage()
 {
     m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    other::Session reader(m_db->databasePath(), "BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
+    other::Session reader(m_db->databasePath());
+    QVERIFY(reader.run("BEGIN;\nSELECT count(*) FROM Goods;"));
     auto first = query(QStringLiteral("SELECT Name FROM Goods"));
-    QTRY_VERIFY(other::locked(m_db->databasePath(), true));
     first->Open();   // the program stays in rollback mode: the file was held
     first->Close();
-    QVERIFY(reader.finish());
+    QVERIFY(reader.run("COMMIT;"));
 
-    other::Session writer(m_db->databasePath(), "BEGIN EXCLUSIVE;\n.shell sleep 3\nCOMMIT;\n");
-    QTRY_VERIFY(other::run(m_db->databasePath(), QStringLiteral("SELECT 1 FROM Goods LIMIT 1")).code != 0);
+    other::Session writer(m_db->databasePath());
+    QVERIFY(writer.run("BEGIN EXCLUSIVE;"));
     auto q = query(QStringLiteral("SELECT Name FROM Contragent"), QStringLiteral("Query2"));
     try {
         q->Open();
@@ -557,7 +562,7 @@ void TstEngine::schemaReadFailureGivesTheEnginesMessage()
     } catch (const EDBEngineError &e) {
         QCOMPARE(e.message(), QStringLiteral("Query2: database is locked"));
     }
-    QVERIFY(writer.finish());
+    QVERIFY(writer.run("COMMIT;"));
     q->Open();
     QVERIFY(!q->Eof());
 }
@@ -622,6 +627,158 @@ void TstEngine::aliasFileLookup()
     if (!xdg.isEmpty())
         qputenv("XDG_CONFIG_HOME", xdg);
     qputenv("LOCALSQL_ALIASES", saved);
+}
+
+// The alias names a file that is no warehouse: the statement fails with the
+// engine's message, and the file keeps its bytes and its journal mode (the
+// switch to WAL waits for a file whose tables were found and read).
+void TstEngine::nonWarehouseFileStaysAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << "empty" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("another program's SQLite file") << "other" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("damaged warehouse") << "damaged" << "Query1: database disk image is malformed";
+    QTest::newRow("text file") << "text" << "Query1: file is not a database";
+}
+
+void TstEngine::nonWarehouseFileStaysAsItWas()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString path = m_db->dir() + QStringLiteral("/file.") + kind;
+    if (kind == QLatin1String("other")) {
+        QCOMPARE(other::run(path, QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x');")).code, 0);
+    } else if (kind == QLatin1String("damaged")) {
+        // A copy of the warehouse whose counterparty pages were overwritten.
+        m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        QCOMPARE(other::run(m_db->databasePath(), QStringLiteral(".backup '%1'").arg(path)).code, 0);
+        QProcess root;
+        root.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Contragent'")});
+        QVERIFY(root.waitForFinished(10000));
+        const int rootPage = QString::fromUtf8(root.readAllStandardOutput()).trimmed().toInt();
+        QVERIFY(rootPage > 1);
+        QFile f(path);   // no connection of this process is open on this file
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(rootPage - 1) * 4096));
+        f.write(QByteArray(4096, '\xA5'));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(2000, 'x'));
+    }
+    const QString before = other::fileState(path);
+    localsql::AliasRegistry::registerAlias("zapasy", path, m_db->aliasesPath());
+    {
+        auto q = query(kContragents);
+        try {
+            q->SetRequestLive(true);
+            q->Open();
+            QFAIL("no exception");
+        } catch (const EDBEngineError &e) {
+            QCOMPARE(e.message(), message);
+        }
+        auto again = query(kContragents, QStringLiteral("Query2"));
+        QVERIFY_THROWS_EXCEPTION(EDBEngineError, again->Open());
+    }
+    QCOMPARE(other::fileState(path), before);
+    QVERIFY(!QFile::exists(path + "-wal") && !QFile::exists(path + "-journal"));
+}
+
+// Another copy of the warehouse is moved over the file while results read
+// from it are open: a post through them is refused and writes to neither
+// file; statements run from then on read the new file, whose rows stay as
+// the copy has them.
+void TstEngine::replacedFile_data()
+{
+    QTest::addColumn<bool>("wal");
+    QTest::newRow("WAL mode") << true;
+    QTest::newRow("rollback mode") << false;
+}
+
+void TstEngine::replacedFile()
+{
+    QFETCH(bool, wal);
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                              " INSERT INTO Goods (ID, GroupID, Name) SELECT 1000 + i, 1, 'Товар ' || i FROM n;"));
+    const QString path = m_db->databasePath();
+    const QString copy = m_db->dir() + QStringLiteral("/copy.sqlite");
+    const QString old = m_db->dir() + QStringLiteral("/old.sqlite");
+    other::Session holder(path);   // keeps a rollback-mode file as it is
+    if (!wal) {
+        m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        QVERIFY(holder.run("BEGIN;\nSELECT count(*) FROM Goods;"));
+    }
+    auto live = query(kContragents);
+    live->SetRequestLive(true);
+    live->Open();
+    auto goods = query(QStringLiteral("SELECT Name FROM Goods"), QStringLiteral("Query2"));
+    goods->Open();
+    QVERIFY(!goods->allFetched());
+    if (!wal)
+        QVERIFY(holder.run("COMMIT;"));
+    QVERIFY(holder.finish());
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), wal ? QStringLiteral("wal") : QStringLiteral("delete"));
+
+    // Another program makes a copy with row 1 renamed and moves it over the file.
+    QCOMPARE(other::run(path, QStringLiteral(".backup '%1'").arg(copy)).code, 0);
+    QCOMPARE(other::run(copy, QStringLiteral("PRAGMA journal_mode = DELETE; UPDATE Contragent SET Name = 'Нова назва' WHERE ID = 1")).code, 0);
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) == 0);   // the old file stays reachable
+    QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+
+    live->Edit();
+    live->FieldByName("Phone")->SetAsString(QStringLiteral("999"));
+    try {
+        live->Post();
+        QFAIL("no exception");
+    } catch (const EDBEngineError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Query1: Database file '%1' was replaced by another file after these rows "
+                                             "were read: nothing was written; refresh to read the new file").arg(path));
+    }
+    QCOMPARE(live->State(), TDataSetState::Edit);
+    live->Cancel();
+
+    // A statement run now reads the new file, and posts go to it.
+    auto fresh = query(kContragents, QStringLiteral("Query3"));
+    fresh->SetRequestLive(true);
+    fresh->Open();
+    QCOMPARE(fresh->FieldByName("Name")->AsString(), QStringLiteral("Нова назва"));
+    fresh->Edit();
+    fresh->FieldByName("Adress")->SetAsString(QStringLiteral("нова адреса"));
+    fresh->Post();
+    // The result read from the old file: in WAL mode it had to let its
+    // connection go, so that the old file's log went with it.
+    if (wal) {
+        try {
+            goods->Last();
+            QFAIL("no exception");
+        } catch (const EDBEngineError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Query2: Database file '%1' was replaced by another file: the rest of "
+                                                 "these rows cannot be read; refresh to read the new file").arg(path));
+        }
+    } else {
+        goods->Last();
+        QCOMPARE(goods->RecNo(), 305);
+    }
+    goods->Refresh();
+    QVERIFY(!goods->Eof());
+    live->Refresh();
+    QCOMPARE(live->FieldByName("Name")->AsString(), QStringLiteral("Нова назва"));
+    live.reset();
+    goods.reset();
+    fresh.reset();
+
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT Name, Adress, Phone FROM Contragent WHERE ID = 1")),
+             (QList<QStringList>{{"Нова назва", "нова адреса", "056-111-22-33"}}));
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '999'")).toInt(), 0);
+    QProcess check;
+    check.start(QStringLiteral("sqlite3"), {old, QStringLiteral("PRAGMA integrity_check; SELECT Name FROM Contragent WHERE ID = 1; "
+                                                                "SELECT count(*) FROM Contragent WHERE Phone = '999' OR Adress = 'нова адреса';")});
+    QVERIFY(check.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+             (QStringList{"ok", "ТОВ \"Дніпро-Постач\"", "0"}));
 }
 
 QTEST_GUILESS_MAIN(TstEngine)

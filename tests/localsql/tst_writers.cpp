@@ -54,9 +54,11 @@ private slots:
     void resultKeepsItsSnapshot_data();
     void resultKeepsItsSnapshot();
     void liveScanMeetsEachRowOnce();
-    void postWritesOnlyChangedColumns();
-    void writeOfAGoneRowIsRefused_data();
-    void writeOfAGoneRowIsRefused();
+    void postOfAChangedRowIsRefused_data();
+    void postOfAChangedRowIsRefused();
+    void untouchedValuesKeepTheirBytes();
+    void halfReadResultKeepsTheFileSound_data();
+    void halfReadResultKeepsTheFileSound();
     void writersWaitForEachOther_data();
     void writersWaitForEachOther();
     void dateTimeBounds_data();
@@ -97,15 +99,17 @@ void TstWriters::fileIsInWalMode()
 // one connection until the file is in WAL mode.
 void TstWriters::fileHeldInRollbackModeAtOpen()
 {
-    other::Session reader(m_db->databasePath(), "BEGIN;\nSELECT count(*) FROM Goods;\n.shell sleep 1\nCOMMIT;\n");
-    QTRY_VERIFY(other::locked(m_db->databasePath(), true));
+    other::Session reader(m_db->databasePath());
+    QVERIFY(reader.run("BEGIN;\nSELECT count(*) FROM Goods;"));
 
+    // The reader holds its lock until it is told: the switch cannot happen,
+    // and waiting the busy timeout (2 s) for it would show.
     QElapsedTimer opening;
     opening.start();
     auto stats = query(statBuy);
     stats->Open();
-    QVERIFY(opening.elapsed() < 1000);   // the busy timeout was not waited out
-    QVERIFY(reader.finish());
+    QVERIFY2(opening.elapsed() < 1000, qPrintable(QString::number(opening.elapsed())));
+    QVERIFY(reader.run("COMMIT;"));
     QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
 
     auto live = query({contragents}, QStringLiteral("Query2"));
@@ -297,42 +301,62 @@ void TstWriters::liveScanMeetsEachRowOnce()
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '222'")).toInt(), 1);
 }
 
-void TstWriters::postWritesOnlyChangedColumns()
+// Another program changes the row that the result read, or puts another
+// row in its place (the same rowid): an update or delete of the row as the
+// grid shows it is refused, and the table stays as the other program left it.
+void TstWriters::postOfAChangedRowIsRefused_data()
 {
-    auto q = query({contragents + " WHERE ContrType=\"Клієнт\""});
-    q->SetRequestLive(true);
-    q->Open();
-    const QString name = q->FieldByName("Name")->AsString();
-    // Another program changes the address of the row this result has read.
-    const other::Result r = other::run(m_db->databasePath(),
-                          QStringLiteral("UPDATE Contragent SET Adress = 'нова адреса' WHERE Name = '%1'")
-                              .arg(QString(name).replace('\'', "''")));
-    QVERIFY2(r.code == 0, qPrintable(r.error));
-    q->Edit();
-    q->FieldByName("Phone")->SetAsString(QStringLiteral("333"));
-    q->Post();
-    QCOMPARE(m_db->rows(QStringLiteral("SELECT Adress, Phone FROM Contragent WHERE Phone = '333'")),
-             (QList<QStringList>{{"нова адреса", "333"}}));
-}
-
-void TstWriters::writeOfAGoneRowIsRefused_data()
-{
+    QTest::addColumn<bool>("plainId");   // ID a plain INTEGER: VACUUM renumbers the rowids
+    QTest::addColumn<QString>("name");   // the row the user works on
+    QTest::addColumn<QString>("other");  // what the other program does after the result read it
     QTest::addColumn<bool>("remove");
-    QTest::newRow("edit") << false;
-    QTest::newRow("delete") << true;
+    const QString last = QStringLiteral("Клієнт 1200");
+    const QString reuse = QStringLiteral("DELETE FROM Contragent WHERE ID = (SELECT max(ID) FROM Contragent);"
+                                         "INSERT INTO Contragent (Name, ContrType, Organiz) VALUES ('Новий', 'Клієнт', 'юр.');");
+    const QString vacuum = QStringLiteral("DELETE FROM Contragent WHERE ID = 3; VACUUM;");
+    for (bool remove : {false, true}) {
+        const char *what = remove ? "delete" : "edit";
+        QTest::addRow("%s: row deleted", what) << false << "Мельник Олена"
+                                               << "DELETE FROM Contragent WHERE ID = 4" << remove;
+        QTest::addRow("%s: rowid taken by a new row", what) << false << last << reuse << remove;
+        QTest::addRow("%s: rowids renumbered by VACUUM", what) << true << "Мельник Олена" << vacuum << remove;
+        QTest::addRow("%s: another column changed", what)
+            << false << "Мельник Олена" << "UPDATE Contragent SET Adress = 'нова адреса' WHERE ID = 4" << remove;
+        QTest::addRow("%s: the edited cell changed", what)
+            << false << "Мельник Олена" << "UPDATE Contragent SET Phone = '050-000' WHERE ID = 4" << remove;
+        QTest::addRow("%s: NULL became empty", what)
+            << false << "Мельник Олена" << "UPDATE Contragent SET Bank = '' WHERE ID = 4" << remove;
+        QTest::addRow("%s: a number by a hair", what)
+            << false << "Мельник Олена" << "UPDATE Contragent SET INN = 456789012345.0000001 WHERE ID = 4" << remove;
+    }
 }
 
-void TstWriters::writeOfAGoneRowIsRefused()
+void TstWriters::postOfAChangedRowIsRefused()
 {
+    QFETCH(bool, plainId);
+    QFETCH(QString, name);
+    QFETCH(QString, other);
     QFETCH(bool, remove);
-    auto q = query({contragents + " WHERE ContrType=\"Клієнт\""});
+    if (plainId)
+        m_db->exec(QStringLiteral(
+            "ALTER TABLE Contragent RENAME TO Old; CREATE TABLE Contragent (ID INTEGER, Name VARCHAR(60), "
+            "ContrType VARCHAR(6), Organiz VARCHAR(4), Adress VARCHAR(80), Phone VARCHAR(30), Bank VARCHAR(80), "
+            "INN VARCHAR(12), EDRPOU VARCHAR(10)); INSERT INTO Contragent SELECT * FROM Old ORDER BY ID; DROP TABLE Old;"));
+    m_db->exec(QStringLiteral("UPDATE Contragent SET INN = 456789012345 WHERE ID = 4"));   // a number, not a text
+    auto q = query({contragents});
     q->SetRequestLive(true);
     q->Open();
-    const QString name = q->FieldByName("Name")->AsString();
-    const int before = m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent")).toInt();
-    const other::Result r = other::run(m_db->databasePath(),
-                          QStringLiteral("DELETE FROM Contragent WHERE Name = '%1'").arg(QString(name).replace('\'', "''")));
+    q->Last();
+    for (q->First(); !q->Eof() && q->FieldByName("Name")->AsString() != name;)
+        q->Next();
+    QCOMPARE(q->FieldByName("Name")->AsString(), name);
+
+    const other::Result r = other::run(m_db->databasePath(), other);
     QVERIFY2(r.code == 0, qPrintable(r.error));
+    const QString dump = QStringLiteral("SELECT rowid, quote(ID), quote(Name), quote(ContrType), quote(Organiz), "
+                                        "quote(Adress), quote(Phone), quote(Bank), quote(INN), quote(EDRPOU) "
+                                        "FROM Contragent ORDER BY rowid");
+    const QList<QStringList> before = m_db->rows(dump);
     try {
         if (remove) {
             q->Delete();
@@ -347,8 +371,118 @@ void TstWriters::writeOfAGoneRowIsRefused()
     }
     QCOMPARE(q->State(), remove ? TDataSetState::Browse : TDataSetState::Edit);
     QCOMPARE(q->FieldByName("Name")->AsString(), name);   // the row is still shown
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent")).toInt(), before - 1);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '444'")).toInt(), 0);
+    QCOMPARE(m_db->rows(dump), before);                   // nothing written
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+    // Refreshed, the row shows as it now is, and a post goes in.
+    if (!remove)
+        q->Cancel();
+    q->Refresh();
+    q->Last();
+    q->Edit();
+    q->FieldByName("Phone")->SetAsString(QStringLiteral("445"));
+    q->Post();
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT Name FROM Contragent WHERE Phone = '445'")),
+             (QList<QStringList>{{q->FieldByName("Name")->AsString()}}));
+}
+
+// The user changes one cell of a row whose other values do not fit their
+// fields (another program stored them): only that cell is written, and the
+// others keep their stored bytes. The same row is posted twice in a row.
+void TstWriters::untouchedValuesKeepTheirBytes()
+{
+    const QString address = QString(QStringLiteral("вул. Довга, ")).repeated(8) + QStringLiteral("буд");   // 99 characters
+    QCOMPARE(address.size(), 99);
+    const QString bytes = QStringLiteral("SELECT hex(Adress), hex(ContrType), hex(Bank), typeof(INN) FROM Contragent WHERE ID = 4");
+    m_db->exec(QStringLiteral("UPDATE Contragent SET Adress = '%1', ContrType = 'Постач.', Bank = x'd0a0' || 'зайві байти', "
+                              "INN = 456789012345 WHERE ID = 4")
+                   .arg(address));
+    const QList<QStringList> stored = m_db->rows(bytes);
+    auto q = query({contragents + " WHERE Name=\"Мельник Олена\""});
+    q->SetRequestLive(true);
+    q->Open();
+    QCOMPARE(q->FieldByName("Adress")->AsString(), address);   // shown whole
+    for (const QString &phone : {QStringLiteral("050-1"), QStringLiteral("050-2")}) {
+        q->Edit();
+        q->FieldByName("Phone")->SetAsString(phone);
+        q->Post();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT Phone FROM Contragent WHERE ID = 4")).toString(), phone);
+        QCOMPARE(m_db->rows(bytes), stored);
+    }
+    // A cell the user types into is cut to its field as typed.
+    q->Edit();
+    q->FieldByName("Adress")->SetAsString(address);
+    q->FieldByName("Adress")->SetAsString(address + QStringLiteral("!"));
+    q->Post();
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT Adress FROM Contragent WHERE ID = 4")).toString(), address.left(80));
+}
+
+// In rollback mode a result still being read keeps its shared lock: another
+// program's write is refused ("database is locked") rather than let through
+// under the program's reading; in WAL mode it goes in beside it. Either way
+// the program's posts leave a sound file.
+void TstWriters::halfReadResultKeepsTheFileSound_data()
+{
+    QTest::addColumn<bool>("rollback");
+    QTest::newRow("rollback mode") << true;
+    QTest::newRow("WAL mode") << false;
+}
+
+void TstWriters::halfReadResultKeepsTheFileSound()
+{
+    QFETCH(bool, rollback);
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                              " INSERT INTO Contragent (Name, ContrType, Organiz, Phone) SELECT 'Додатковий ' || i, 'Клієнт', 'юр.', i FROM n;"));
+    if (rollback)
+        m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    // Another program holds the file at the program's first open, which
+    // keeps it in rollback mode for this run.
+    other::Session holder(m_db->databasePath());
+    if (rollback)
+        QVERIFY(holder.run("BEGIN;\nSELECT count(*) FROM Goods;"));
+    auto stats = query(statBuy);
+    stats->Open();
+    QVERIFY(holder.run(rollback ? "COMMIT;" : "SELECT 1;"));
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+             rollback ? QStringLiteral("delete") : QStringLiteral("wal"));
+
+    auto live = query({contragents}, QStringLiteral("Query2"));
+    live->SetRequestLive(true);
+    live->Open();
+    live->fetchMore(100);
+    QVERIFY(!live->allFetched() && !stats->allFetched());
+
+    const other::Result r = other::run(m_db->databasePath(),
+                                       QStringLiteral("BEGIN EXCLUSIVE; UPDATE Contragent SET Phone = 'чужий' WHERE ID > 200; COMMIT;"));
+    if (rollback) {
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.error.contains(QStringLiteral("database is locked")), qPrintable(r.error));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = 'чужий'")).toInt(), 0);
+    } else {
+        QVERIFY2(r.code == 0, qPrintable(r.error));
+    }
+    // Posts through the half-read result, the last row among them.
+    live->Edit();
+    live->FieldByName("Phone")->SetAsString(QStringLiteral("перший"));
+    live->Post();
+    live->Last();
+    live->Edit();
+    live->FieldByName("Phone")->SetAsString(QStringLiteral("останній"));
+    if (rollback) {
+        live->Post();
+    } else {
+        // The other program changed that row after the result read it.
+        QVERIFY_THROWS_EXCEPTION(EDBEngineError, live->Post());
+        live->Cancel();
+    }
+    QVERIFY(rest(*stats, "ID").size() > 100);
+    stats->Close();
+    live->Close();
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone IN ('перший', 'останній')")).toInt(),
+             rollback ? 2 : 1);
+    QCOMPARE(other::run(m_db->databasePath(), QStringLiteral("UPDATE Contragent SET Phone = 'потім' WHERE ID = 1")).code, 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 void TstWriters::writersWaitForEachOther_data()
@@ -368,24 +502,39 @@ void TstWriters::writersWaitForEachOther()
     q->Open();
     q->Edit();
     q->FieldByName("Phone")->SetAsString(QStringLiteral("555"));
-    {
-        other::Session writer(m_db->databasePath(),
-                              QStringLiteral("BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;\n"
-                                             ".shell sleep %1\nCOMMIT;\n")
-                                  .arg(held)
-                                  .toUtf8());
-        QTRY_VERIFY(other::locked(m_db->databasePath()));
-        try {
-            q->Post();
-            QVERIFY(posted);
-        } catch (const EDBEngineError &e) {
-            QVERIFY2(!posted, qPrintable(e.message()));
-            QCOMPARE(e.message(), QStringLiteral("Query1: database is locked"));
-            QCOMPARE(q->State(), TDataSetState::Edit);
-        }
+    // The other program tells when it took the write lock and when it is
+    // about to let it go, each moment on the clock the post is measured by.
+    other::Session writer(m_db->databasePath());
+    writer.send("BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;\nSELECT 'locked', " + other::nowSql()
+                + ";\n.shell sleep " + QByteArray::number(held) + "\nSELECT 'releasing', " + other::nowSql() + ";\nCOMMIT;");
+    const QString lockedLine = writer.waitFor(QStringLiteral("locked|"));
+    QVERIFY(!lockedLine.isNull());
+    const qint64 lockedAt = lockedLine.section('|', 1).toLongLong();
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    try {
+        q->Post();
+        QVERIFY(posted);
+    } catch (const EDBEngineError &e) {
+        QVERIFY2(!posted, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("Query1: database is locked"));
+        QCOMPARE(q->State(), TDataSetState::Edit);
     }
-    if (!posted)
+    const qint64 ended = QDateTime::currentMSecsSinceEpoch();
+    const QString releasingLine = writer.waitFor(QStringLiteral("releasing|"));
+    QVERIFY(!releasingLine.isNull());
+    const qint64 releasedAt = releasingLine.section('|', 1).toLongLong();
+    // The post began while the lock was held, so it met the lock.
+    QVERIFY2(lockedAt <= started + 5 && started < releasedAt,
+             qPrintable(QStringLiteral("locked %1, post %2, released %3").arg(lockedAt).arg(started).arg(releasedAt)));
+    if (posted) {
+        // It waited for the lock and went in once it was free.
+        QVERIFY2(ended >= releasedAt, qPrintable(QStringLiteral("post ended %1, released %2").arg(ended).arg(releasedAt)));
+    } else {
+        // It gave up after the busy timeout (2 s), the lock still held.
+        QVERIFY2(ended < releasedAt && ended - started >= 1900,
+                 qPrintable(QStringLiteral("post %1 to %2, released %3").arg(started).arg(ended).arg(releasedAt)));
         q->Post();   // the other program is done: the row in editing goes in now
+    }
     QCOMPARE(q->State(), TDataSetState::Browse);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Phone = '555'")).toInt(), 1);
 }
@@ -394,27 +543,37 @@ void TstWriters::dateTimeBounds_data()
 {
     QTest::addColumn<QStringList>("conditions");
     QTest::addColumn<QStringList>("ids");
-    QTest::newRow("from the day") << QStringList{" AND I.Data>=\"07.06.2008\""} << QStringList{"2", "3", "4", "5"};
-    QTest::newRow("up to the day") << QStringList{" AND I.Data<=\"07.06.2008\""} << QStringList{"1", "2", "5"};
-    QTest::newRow("one day") << QStringList{" AND I.Data>=\"07.06.2008\"", " AND I.Data<=\"07.06.2008\""}
-                             << QStringList{"2", "5"};
-    QTest::newRow("after the day") << QStringList{" AND I.Data>\"07.06.2008\""} << QStringList{"3", "4"};
-    QTest::newRow("before the day") << QStringList{" AND I.Data<\"07.06.2008\""} << QStringList{"1"};
-    QTest::newRow("at midnight") << QStringList{" AND I.Data=\"07.06.2008\""} << QStringList{"2", "5"};
-    QTest::newRow("not at midnight") << QStringList{" AND I.Data<>\"07.06.2008\""} << QStringList{"1", "3", "4"};
-    QTest::newRow("date on the left") << QStringList{" AND \"07.06.2008\"<=I.Data"} << QStringList{"2", "3", "4", "5"};
+    // Receipts 2, 5, 6, 7, 8, 9 and 10 are dated at midnight of 7 June 2008,
+    // 1 and 11 before it, 3, 4 and 12 after it (see dateTimeBounds).
+    const QStringList midnight = {"10", "2", "5", "6", "7", "8", "9"};
+    QTest::newRow("from the day") << QStringList{" AND I.Data>=\"07.06.2008\""}
+                                  << QStringList{"10", "12", "2", "3", "4", "5", "6", "7", "8", "9"};
+    QTest::newRow("up to the day") << QStringList{" AND I.Data<=\"07.06.2008\""}
+                                   << QStringList{"1", "10", "11", "2", "5", "6", "7", "8", "9"};
+    QTest::newRow("one day") << QStringList{" AND I.Data>=\"07.06.2008\"", " AND I.Data<=\"07.06.2008\""} << midnight;
+    QTest::newRow("after the day") << QStringList{" AND I.Data>\"07.06.2008\""} << QStringList{"12", "3", "4"};
+    QTest::newRow("before the day") << QStringList{" AND I.Data<\"07.06.2008\""} << QStringList{"1", "11"};
+    QTest::newRow("at midnight") << QStringList{" AND I.Data=\"07.06.2008\""} << midnight;
+    QTest::newRow("not at midnight") << QStringList{" AND I.Data<>\"07.06.2008\""}
+                                     << QStringList{"1", "11", "12", "3", "4"};
+    QTest::newRow("date on the left") << QStringList{" AND \"07.06.2008\"<=I.Data"}
+                                      << QStringList{"10", "12", "2", "3", "4", "5", "6", "7", "8", "9"};
 }
 
 void TstWriters::dateTimeBounds()
 {
     QFETCH(QStringList, conditions);
     QFETCH(QStringList, ids);
-    // Receipts dated as date-times: the engine writes "yyyy-MM-dd HH:mm:ss";
-    // a bare date is midnight too.
+    // Receipts dated as date-times in each text form that SQLite's date
+    // functions read: with a blank or a "T", minutes only, seconds,
+    // fractions; a bare date is midnight too.
     m_db->exec(QStringLiteral(
         "DROP TABLE Income; CREATE TABLE Income (ID INTEGER PRIMARY KEY, Data DATETIME, ContrID INTEGER);"
         "INSERT INTO Income VALUES (1, '2008-06-06 23:59:59', 1), (2, '2008-06-07 00:00:00', 1),"
-        " (3, '2008-06-07 10:30:00', 2), (4, '2008-06-08 00:00:00', 2), (5, '2008-06-07', 1);"
+        " (3, '2008-06-07 10:30:00', 2), (4, '2008-06-08 00:00:00', 2), (5, '2008-06-07', 1),"
+        " (6, '2008-06-07T00:00', 1), (7, '2008-06-07T00:00:00', 1), (8, '2008-06-07T00:00:00.000', 1),"
+        " (9, '2008-06-07 00:00', 1), (10, '2008-06-07 00:00:00.000', 1), (11, '2008-06-06T23:59:59.999', 1),"
+        " (12, '2008-06-07T00:00:00.001', 2);"
         "DELETE FROM IncomeComp; INSERT INTO IncomeComp (IncomeID, GoodsID, QuantityInc, PricePurch, QuantityRealiz)"
         " SELECT ID, 101, 1, 1, 0 FROM Income;"));
     auto q = query({QStringLiteral("SELECT I.ID, I.Data, K.Name,G.Name, C.QuantityInc, C.PricePurch, C.QuantityInc*C.PricePurch "

@@ -3,8 +3,11 @@
 // Another program on a warehouse file: the sqlite3 shell. It has no busy
 // timeout of its own, so it fails at once where the file is locked against it.
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace other {
 
@@ -31,25 +34,92 @@ inline bool locked(const QString &db, bool exclusive = false)
                .code != 0;
 }
 
-// A shell that reads its statements from standard input, one script written
-// at once; ".shell sleep N" in it keeps what it holds for N seconds.
+// A file's checksum and its journal mode as other programs find them
+// (sha256sum, the sqlite3 shell reading it only).
+inline QString fileState(const QString &path)
+{
+    QProcess sum;
+    sum.start(QStringLiteral("sha256sum"), {path});
+    sum.waitForFinished(10000);
+    QProcess mode;
+    mode.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA journal_mode")});
+    mode.waitForFinished(10000);
+    return QString::fromUtf8(sum.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+        + QString::fromUtf8(mode.readAllStandardOutput()).trimmed();
+}
+
+// The moment as the shell prints it with `SELECT 'name', <now>`: milliseconds
+// since the epoch, comparable with QDateTime::currentMSecsSinceEpoch().
+inline QByteArray nowSql()
+{
+    return "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)";
+}
+
+// A shell that reads its statements from standard input while the test
+// runs: what it holds (an open transaction, a lock) it keeps until the test
+// sends the statements that end it. Each step is confirmed by a line that
+// the shell prints after it, so no test waits for a guessed time.
 class Session {
 public:
-    Session(const QString &db, const QByteArray &script)
+    explicit Session(const QString &db)
     {
         m_p.start(QStringLiteral("sqlite3"), {db});
         m_p.waitForStarted();
-        m_p.write(script);
-        m_p.closeWriteChannel();
     }
-    ~Session() { m_p.waitForFinished(20000); }
+    ~Session()
+    {
+        if (m_p.state() != QProcess::NotRunning)
+            finish();
+    }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    bool finish() { return m_p.waitForFinished(20000); }
+    // Sends statements (and shell commands) without waiting for them.
+    void send(const QByteArray &script) { m_p.write(script.endsWith('\n') ? script : script + '\n'); }
+
+    // Sends statements and waits until the shell has run them all; false
+    // when it did not within 20 s.
+    bool run(const QByteArray &script)
+    {
+        const QString mark = QStringLiteral("~done %1").arg(++m_marks);
+        send(script);
+        send(".print " + mark.toUtf8());
+        return !waitFor(mark).isNull();
+    }
+
+    // The next line of the shell's output that starts with prefix, waiting
+    // up to 20 s for it (a null text when none came); lines before it are
+    // passed over.
+    QString waitFor(const QString &prefix)
+    {
+        QDeadlineTimer deadline(20000);
+        for (;;) {
+            while (m_p.canReadLine()) {
+                const QString line = QString::fromUtf8(m_p.readLine()).trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (deadline.hasExpired() || m_p.state() == QProcess::NotRunning
+                || !m_p.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+                if (!m_p.canReadLine())
+                    return QString();
+        }
+    }
+
+    // What the shell wrote to its error output so far.
+    QString errors() { return m_errors += QString::fromUtf8(m_p.readAllStandardError()); }
+
+    // Ends the shell's input and waits for it to end.
+    bool finish()
+    {
+        m_p.closeWriteChannel();
+        return m_p.waitForFinished(20000);
+    }
 
 private:
     QProcess m_p;
+    QString m_errors;
+    int m_marks = 0;
 };
 
 } // namespace other

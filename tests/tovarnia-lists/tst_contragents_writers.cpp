@@ -282,15 +282,14 @@ void TestContragentsWriters::postWaitsForAnotherWriter()
     start();
     MainForm->findChild<QAction *>(QStringLiteral("cat_Contragents"))->trigger();
     // Another program keeps the write lock past the busy timeout.
-    other::Session writer(m_db->databasePath(),
-                          "BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;\n.shell sleep 3\nCOMMIT;\n");
-    QTRY_VERIFY(other::locked(m_db->databasePath()));
+    other::Session writer(m_db->databasePath());
+    QVERIFY(writer.run("BEGIN IMMEDIATE;\nUPDATE GoodGroups SET TypeName = TypeName;"));
 
     const int row = gridhands::rowOf(QStringLiteral("ПП \"Зоря\""));
     gridhands::typeIntoRow(row, 4, QStringLiteral("032-000"));
     QCOMPARE(m_boxes->texts(), QStringList{"error: Query1: database is locked."});
     QCOMPARE(f_Contragents->Query1->State(), TDataSetState::Edit);
-    QVERIFY(writer.finish());
+    QVERIFY(writer.run("COMMIT;"));
 
     // The other program is done: Enter posts the row still in editing.
     m_boxes->boxes.clear();
@@ -309,15 +308,17 @@ void TestContragentsWriters::twoProgramsPostInTurn()
     // Both hold their results open; each posts in turn.
     QCOMPARE(a.send({"edit", "ПП \"Зоря\"", "0", "Зоря-А"}), QStringLiteral("ok"));
     QCOMPARE(b.send({"edit", "Мельник Олена", "0", "Мельник-Б"}), QStringLiteral("ok"));
-    // A still shows the old name; its phone edit keeps B's new name.
-    QCOMPARE(a.send({"edit", "Мельник Олена", "4", "050-000"}), QStringLiteral("ok"));
+    QCOMPARE(a.send({"edit", "ТОВ \"Дніпро-Постач\"", "4", "056-000"}), QStringLiteral("ok"));
     QCOMPARE(b.send({"insert", "Новий клієнт"}), QStringLiteral("ok"));
     QCOMPARE(b.send({"delete", "ФОП Коваль І. П."}), QStringLiteral("ok"));
-    QCOMPARE(a.send({"edit", "ТОВ \"Дніпро-Постач\"", "4", "056-000"}), QStringLiteral("ok"));
+    // A still shows the row as it read it, before B's new name: its phone
+    // edit is refused, and B's name stays.
+    QCOMPARE(a.send({"edit", "Мельник Олена", "4", "050-000"}),
+             QStringLiteral("error Query1: Record not found or changed by another user."));
 
     QCOMPARE(m_db->rows(QStringLiteral("SELECT Name, Phone FROM Contragent WHERE ID <= 4 ORDER BY ID")),
              (QList<QStringList>{{"ТОВ \"Дніпро-Постач\"", "056-000"}, {"Зоря-А", "032-333-44-55"},
-                                 {"Мельник-Б", "050-000"}}));
+                                 {"Мельник-Б", "050-444-55-66"}}));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Contragent WHERE Name = 'Новий клієнт'")).toInt(), 1);
 }
 

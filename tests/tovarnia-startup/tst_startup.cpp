@@ -15,15 +15,18 @@
 #include "store.h"
 
 #include "app/application.h"
+#include "otherprogram.h"
 #include "recordingmessages.h"
 #include "warehousefixture.h"
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +69,9 @@ private slots:
     void normalEnd();
     void failedStart_data();
     void failedStart();
+    void fileThatIsNoWarehouse_data();
+    void fileThatIsNoWarehouse();
+    void walFileInAReadOnlyFolder();
 
 private:
     int m_argc = 1;
@@ -154,14 +160,12 @@ void TestStartup::normalEnd()
 void TestStartup::failedStart_data()
 {
     QTest::addColumn<QString>("breakage");
-    QTest::addColumn<QString>("message");   // %1: the database's folder
-    QTest::newRow("alias not defined") << "alias"
-                                       << "Query1: Alias 'zapasy' is not defined (aliases file: %1/aliases.ini)";
-    QTest::newRow("database file missing") << "file"
-                                           << "Query1: Database file '%1/zapasy.sqlite' of alias 'zapasy' not found";
+    QTest::addColumn<QString>("message");   // %A the alias file, %D the database file
+    QTest::newRow("alias not defined") << "alias" << "Query1: Alias 'zapasy' is not defined (aliases file: %A)";
+    QTest::newRow("database file missing") << "file" << "Query1: Database file '%D' of alias 'zapasy' not found";
     QTest::newRow("table missing") << "table" << "Query1: Table does not exist: Contragent";
     // Opening it would wait for a writer.
-    QTest::newRow("alias file a FIFO") << "fifo" << "Query1: The alias file '%1/aliases.ini' is not a regular file";
+    QTest::newRow("alias file a FIFO") << "fifo" << "Query1: The alias file '%A' is not a regular file";
 }
 
 void TestStartup::failedStart()
@@ -170,6 +174,7 @@ void TestStartup::failedStart()
     QFETCH(QString, message);
     WarehouseFixture db;
     db.fillSample();
+    message.replace(QLatin1String("%A"), db.aliasesPath()).replace(QLatin1String("%D"), db.databasePath());
     if (breakage == QLatin1String("alias")) {
         QFile aliases(db.aliasesPath());
         QVERIFY(aliases.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -190,14 +195,101 @@ void TestStartup::failedStart()
     const int code = ProgramMain(m_argc, m_argv);
     QCOMPARE(code, 1);
     QVERIFY(!loopRan);   // no main window, no message loop
-    QCOMPARE(boxes.count("unhandled"), 1);
+    QCOMPARE(boxes.texts(), QStringList{"unhandled: " + message});
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("EDBEngineError"));
-    QCOMPARE(boxes.boxes[0].text, message.contains(QLatin1String("%1")) ? message.arg(db.dir()) : message);
     QVERIFY(f_Contragents);          // the failing form, second in order
     QVERIFY(!f_organisation);        // nothing after it
     QVERIFY(!QFile::exists(db.databasePath()) == (breakage == QLatin1String("file")));   // never created
     // Let the timer of this row fire before the next row starts.
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+QString shell(const QString &db, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {db, sql});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The alias names a file that is not a warehouse: the start-up ends with
+// the error box and exit code 1, and the file keeps its bytes and its
+// journal mode.
+void TestStartup::fileThatIsNoWarehouse_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << "empty" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("another program's SQLite file") << "other" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("damaged warehouse") << "damaged" << "Query1: database disk image is malformed";
+    QTest::newRow("text file") << "text" << "Query1: file is not a database";
+}
+
+void TestStartup::fileThatIsNoWarehouse()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    WarehouseFixture db;
+    db.fillSample();
+    const QString path = db.databasePath();
+    if (kind == QLatin1String("damaged")) {
+        // The counterparty table's first page overwritten.
+        db.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const qint64 root = shell(path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Contragent'")).toLongLong();
+        QVERIFY(root > 1);
+        QFile f(path);   // nothing of this process has the file open
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((root - 1) * 4096));
+        f.write(QByteArray(4096, '\x5A'));
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (kind == QLatin1String("other")) {
+            QCOMPARE(shell(path, QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x');")), QString());
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text"))
+                f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(3000, 'x'));
+        }
+    }
+    const QString before = other::fileState(path);
+    RecordingMessages boxes;
+    const int code = ProgramMain(m_argc, m_argv);
+    QCOMPARE(code, 1);
+    QCOMPARE(boxes.texts(), QStringList{"unhandled: " + message});
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("EDBEngineError"));
+    QVERIFY(!f_organisation);
+    QCOMPARE(other::fileState(path), before);
+    QVERIFY(!QFile::exists(path + "-wal"));
+}
+
+// A WAL-mode warehouse in a folder the user cannot write, without its -shm
+// beside it: the box says so rather than that something was written.
+void TestStartup::walFileInAReadOnlyFolder()
+{
+    WarehouseFixture db;
+    db.fillSample();
+    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    QVERIFY(!QFile::exists(db.databasePath() + "-shm"));
+    const QByteArray dir = QFile::encodeName(db.dir());
+    QCOMPARE(::chmod(dir.constData(), 0555), 0);
+    // Root writes anywhere: the start-up runs as another user.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::seteuid(65534), 0);
+    RecordingMessages boxes;
+    const int code = ProgramMain(m_argc, m_argv);
+    if (root)
+        QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::chmod(dir.constData(), 0700), 0);
+    QCOMPARE(code, 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("unhandled: Query1: Database file '%1' is in WAL mode and its folder "
+                                                       "must be writable: the file's -shm index can neither be found nor "
+                                                       "made beside it").arg(db.databasePath())});
 }
 
 QTEST_MAIN(TestStartup)
