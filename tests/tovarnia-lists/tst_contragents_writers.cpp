@@ -302,6 +302,10 @@ void TestContragentsWriters::postWaitsForAnotherWriter()
 
 void TestContragentsWriters::twoProgramsPostInTurn()
 {
+    // In rollback mode each program's half-read results would hold off the
+    // other's writes; whether the first start switched the file before the
+    // second opened it is a race, so the file starts in WAL mode here.
+    QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString(), QStringLiteral("wal"));
     SecondProgram a, b;
     QCOMPARE(a.answer(), QStringLiteral("ready"));
     QCOMPARE(b.answer(), QStringLiteral("ready"));
