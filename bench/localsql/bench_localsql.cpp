@@ -110,6 +110,92 @@ qint64 oursRun(TQuery &q, const Case &c, int limit)
     return rows;
 }
 
+// A digest of every value of every row, in order: integers, reals, texts
+// (UTF-8) and NULLs, each with its kind. Dates count as their ISO text, as
+// SQLite holds them.
+struct Digest {
+    quint64 h = 1469598103934665603ULL;
+    qint64 rows = 0;
+    void add(const void *p, size_t n, char kind)
+    {
+        h = (h ^ quint64(uchar(kind))) * 1099511628211ULL;
+        const auto *b = static_cast<const unsigned char *>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ULL;
+    }
+    void addInt(qint64 v) { add(&v, sizeof v, 'i'); }
+    void addReal(double v) { add(&v, sizeof v, 'r'); }
+    void addText(const QByteArray &t) { add(t.constData(), size_t(t.size()), 't'); }
+    void addNull() { add(nullptr, 0, 'n'); }
+    bool operator==(const Digest &o) const { return h == o.h && rows == o.rows; }
+};
+
+Digest rawDigest(sqlite3 *db, const QByteArray &sql, const std::vector<std::pair<QString, QString>> &params)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw prepare: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+        const QByteArray v = params[i].second.toUtf8();
+        sqlite3_bind_text(st, int(i) + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    Digest d;
+    const int cols = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: d.addInt(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: d.addReal(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: d.addNull(); break;
+            default:
+                d.addText(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+                break;
+            }
+        }
+        ++d.rows;
+    }
+    sqlite3_finalize(st);
+    return d;
+}
+
+// The same through the engine's values; a real field holds integers as reals.
+Digest ourDigest(TQuery &q, sqlite3 *db, const QByteArray &sql, const std::vector<std::pair<QString, QString>> &params)
+{
+    // Which columns SQLite gives as integers, row by row, decides how a
+    // whole real compares; the raw statement tells.
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    for (size_t i = 0; i < params.size(); ++i) {
+        const QByteArray v = params[i].second.toUtf8();
+        sqlite3_bind_text(st, int(i) + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    Digest d;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const bool stepped = sqlite3_step(st) == SQLITE_ROW;
+        for (int c = 0; c < q.FieldCount(); ++c) {
+            const QVariant v = q.Fields(c)->Value();
+            const bool rawInt = stepped && sqlite3_column_type(st, c) == SQLITE_INTEGER;
+            if (v.isNull())
+                d.addNull();
+            else if (v.typeId() == QMetaType::LongLong)
+                d.addInt(v.toLongLong());
+            else if (v.typeId() == QMetaType::Double && rawInt && double(qint64(v.toDouble())) == v.toDouble())
+                d.addInt(qint64(v.toDouble()));
+            else if (v.typeId() == QMetaType::Double)
+                d.addReal(v.toDouble());
+            else if (v.typeId() == QMetaType::QDate)
+                d.addText(v.toDate().toString(Qt::ISODate).toUtf8());
+            else
+                d.addText(v.toString().toUtf8());
+        }
+        ++d.rows;
+    }
+    sqlite3_finalize(st);
+    return d;
+}
+
 struct Timing {
     double wall = 0;   // ms, median
     double cpu = 0;    // ms of this thread's processor time, median
@@ -254,8 +340,14 @@ int main(int argc, char **argv)
         q.Open();
         q.fetchMore(29);
         const double after = rssMb();
-        std::printf("memory: empty result open %.1f MB RSS; million-row join with %d rows read %.1f MB (+%.1f MB, target < 20)\n\n",
+        std::printf("memory: empty result open %.1f MB RSS; million-row join with %d rows read %.1f MB (+%.1f MB, target < 20)\n",
                     base, q.rowCount(), after, after - base);
+        QElapsedTimer t;
+        t.start();
+        q.Last();
+        const double whole = rssMb();
+        std::printf("        the same read to its last row (%d rows) in %lld ms: %.1f MB (+%.1f MB, %.0f bytes a row)\n\n",
+                    q.rowCount(), t.elapsed(), whole, whole - base, (whole - base) * 1048576.0 / qMax(1, q.rowCount()));
     }
 
     // The program keeps its other queries open, and with them the connection.
@@ -282,6 +374,7 @@ int main(int argc, char **argv)
     std::printf("%-28s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s\n", "statement", "rows", "raw 30", "ours 30", "cpu x",
                 "wall x", "raw all", "ours all", "cpu x", "wall x");
     double worstFirst = 0, worstAll = 0, worstFirstWall = 0, worstAllWall = 0;
+    int mismatches = 0;
     for (const Case &c : cases) {
         if (!only.isEmpty() && only != QLatin1String(c.name))
             continue;
@@ -296,8 +389,23 @@ int main(int argc, char **argv)
         const auto [raw30, our30] = compare(runs * 7, [&] { rawRun(raw, sql, bound, 30); }, [&] { oursRun(q, c, 30); });
         const auto [rawAll, ourAll] = compare(runs, [&] { rows = rawRun(raw, sql, bound, -1); },
                                               [&] { ourRows = oursRun(q, c, -1); }, [&] { q.Close(); });
-        if (ourRows != rows)
+        if (ourRows != rows) {
             std::printf("!! %s: TQuery read %lld rows, raw %lld\n", c.name, ourRows, rows);
+            mismatches++;
+        }
+        {
+            const Digest theirs = rawDigest(raw, sql, bound);
+            q.Close();
+            build(q, c);
+            q.Open();
+            const Digest ours = ourDigest(q, raw, sql, bound);
+            q.Close();
+            if (!(ours == theirs)) {
+                std::printf("!! %s: TQuery's rows differ from raw SQLite's (%lld rows against %lld)\n", c.name,
+                            ours.rows, theirs.rows);
+                mismatches++;
+            }
+        }
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
         const double r30 = ratio(our30.cpu, raw30.cpu), rAll = ratio(ourAll.cpu, rawAll.cpu);
         const double w30 = ratio(our30.wall, raw30.wall), wAll = ratio(ourAll.wall, rawAll.wall);
@@ -313,5 +421,9 @@ int main(int argc, char **argv)
                 worstFirst, worstAll);
     std::printf("worst ratio, wall time:      first 30 rows %.2f, whole result %.2f\n", worstFirstWall, worstAllWall);
     sqlite3_close(raw);
+    if (mismatches) {
+        std::printf("%d statements gave other rows than raw SQLite\n", mismatches);
+        return 1;
+    }
     return 0;
 }

@@ -2,10 +2,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
+#include <cmath>
+
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -16,12 +22,32 @@ enum Kind : unsigned char {
     Double,     // 8 bytes
     ShortText,  // 1 byte length, UTF-8
     Text,       // 4 bytes length, UTF-8
-    Date,       // 8 bytes: the Julian day
+    Date,       // 4 bytes: the Julian day
+    WholeDouble,   // 4 bytes: a double that is a whole number of 32 bits
     DateTimeText,  // 4 bytes length, UTF-8 of an ISO date-time
     Boxed,      // 4 bytes: index in the store's list of other values
+    SharedText,    // 4 bytes: index in the store's shared texts
 };
 
-constexpr size_t chunkSize = 256 * 1024;
+// Chunks grow from a screenful's worth to 2 MB, which the kernel may back
+// with one huge page (fewer page faults on a million rows).
+constexpr size_t firstChunk = 16 * 1024;
+constexpr size_t largestChunk = 2 * 1024 * 1024;
+
+char *allocateChunk(size_t size)
+{
+    void *p = nullptr;
+    if (size == largestChunk) {
+        p = std::aligned_alloc(largestChunk, size);
+        if (p)
+            madvise(p, size, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(size);
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<char *>(p);
+}
 
 template <typename T>
 T load(const char *p)
@@ -37,10 +63,12 @@ size_t valueSize(const char *p)
     switch (static_cast<unsigned char>(*p)) {
     case Int32:
     case Boxed:
+    case SharedText:
+    case Date:
+    case WholeDouble:
         return 5;
     case Int64:
     case Double:
-    case Date:
         return 9;
     case ShortText:
         return 2 + static_cast<unsigned char>(p[1]);
@@ -51,16 +79,78 @@ size_t valueSize(const char *p)
         return 1;
     }
 }
-
-size_t blockSize(const char *p, int width)
-{
-    size_t n = 0;
-    for (int c = 0; c < width; ++c)
-        n += valueSize(p + n);
-    return n;
-}
-
 } // namespace
+
+// ---------------------------------------------------------------- shared texts
+
+// Texts kept once for the whole store. A column takes part while at least
+// half of its texts are found again; the first texts of a result (a
+// screenful) are stored as they come.
+class RowStore::Texts {
+public:
+    // The index of the text, kept now where the column takes part; -1 where not.
+    qint64 find(int column, const char *utf8, int bytes)
+    {
+        constexpr int warmUp = 32;
+        constexpr int trial = 4096;
+        constexpr int longest = 120;
+        if (bytes > longest || column >= int(m_columns.size()))
+            return -1;
+        Column &c = m_columns[size_t(column)];
+        if (c.off || ++c.lookups <= warmUp)
+            return -1;
+        const auto it = m_index.constFind(QByteArrayView(utf8, bytes));
+        if (it != m_index.constEnd()) {
+            ++c.hits;
+            return it.value();
+        }
+        if (c.lookups == warmUp + trial && c.hits * 2 < trial) {
+            return -1;
+        }
+        const char *kept = keep(utf8, bytes);
+        const quint32 index = quint32(m_texts.size());
+        m_texts.push_back(QByteArrayView(kept, bytes));
+        m_index.insert(m_texts.back(), index);
+        return index;
+    }
+    QByteArrayView text(quint32 index) const { return m_texts[index]; }
+    void reset(int width)
+    {
+        m_columns.assign(size_t(width), Column());
+        m_index.clear();
+        decltype(m_texts)().swap(m_texts);
+        decltype(m_blocks)().swap(m_blocks);
+        m_room = 0;
+    }
+
+private:
+    const char *keep(const char *utf8, int bytes)
+    {
+        if (size_t(bytes) > m_room) {
+            m_blocks.emplace_back(new char[blockSize]);
+            m_free = m_blocks.back().get();
+            m_room = blockSize;
+        }
+        char *p = m_free;
+        memcpy(p, utf8, size_t(bytes));
+        m_free += bytes;
+        m_room -= size_t(bytes);
+        return p;
+    }
+
+    struct Column {
+        int lookups = 0;
+        int hits = 0;
+        bool off = false;
+    };
+    static constexpr size_t blockSize = 64 * 1024;
+    std::vector<Column> m_columns;
+    QHash<QByteArrayView, quint32> m_index;
+    std::vector<QByteArrayView> m_texts;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_free = nullptr;
+    size_t m_room = 0;
+};
 
 // ---------------------------------------------------------------- Builder
 
@@ -85,14 +175,26 @@ void RowStore::Builder::addInteger(qint64 v)
 
 void RowStore::Builder::addDouble(double v)
 {
-    m_bytes.append(char(Double));
-    put(&v, sizeof v);
+    // -0.0 keeps its sign: it stays a full double.
+    if (v >= INT32_MIN && v <= INT32_MAX && double(qint32(v)) == v && !(v == 0 && std::signbit(v))) {
+        const qint32 whole = qint32(v);
+        m_bytes.append(char(WholeDouble));
+        put(&whole, sizeof whole);
+    } else {
+        m_bytes.append(char(Double));
+        put(&v, sizeof v);
+    }
     ++m_columns;
 }
 
 void RowStore::Builder::addText(const char *utf8, int bytes)
 {
-    if (bytes < 256) {
+    const qint64 shared = m_texts ? m_texts->find(m_columns, utf8, bytes) : -1;
+    if (shared >= 0) {
+        const quint32 index = quint32(shared);
+        m_bytes.append(char(SharedText));
+        put(&index, sizeof index);
+    } else if (bytes < 256) {
         m_bytes.append(char(ShortText));
         m_bytes.append(char(bytes));
     } else {
@@ -106,8 +208,13 @@ void RowStore::Builder::addText(const char *utf8, int bytes)
 
 void RowStore::Builder::addDate(qint64 julianDay)
 {
+    if (julianDay < INT32_MIN || julianDay > INT32_MAX) {
+        addVariant(QDate::fromJulianDay(julianDay));
+        return;
+    }
+    const qint32 day = qint32(julianDay);
     m_bytes.append(char(Date));
-    put(&julianDay, sizeof julianDay);
+    put(&day, sizeof day);
     ++m_columns;
 }
 
@@ -148,30 +255,41 @@ void RowStore::Builder::addVariant(const QVariant &v)
         return;
     }
     case QMetaType::QDate:
-        addDate(v.toDate().toJulianDay());
-        return;
-    default: {
+        if (v.toDate().toJulianDay() >= INT32_MIN && v.toDate().toJulianDay() <= INT32_MAX) {
+            addDate(v.toDate().toJulianDay());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    {
         // Kept as given; store() makes the index its own.
         const quint32 index = quint32(m_boxed.size());
         m_boxed.push_back(v);
         m_bytes.append(char(Boxed));
         put(&index, sizeof index);
         ++m_columns;
-        return;
-    }
     }
 }
 
 // ---------------------------------------------------------------- RowStore
 
-RowStore::RowStore() = default;
+void RowStore::FreeChunk::operator()(char *p) const
+{
+    std::free(p);
+}
+
+RowStore::RowStore() : m_texts(std::make_unique<Texts>()) {}
 RowStore::~RowStore() = default;
 
 void RowStore::reset(int width)
 {
     m_width = width;
     std::vector<const char *>().swap(m_rows);
-    std::vector<std::unique_ptr<char[]>>().swap(m_chunks);
+    decltype(m_chunks)().swap(m_chunks);
+    m_texts->reset(width);
+    m_nextChunk = firstChunk;
     std::vector<QVariant>().swap(m_boxed);
     m_free = nullptr;
     m_room = 0;
@@ -181,6 +299,7 @@ void RowStore::reset(int width)
 RowStore::Builder &RowStore::builder()
 {
     m_builder.clear();
+    m_builder.m_texts = m_texts.get();
     return m_builder;
 }
 
@@ -194,17 +313,19 @@ const char *RowStore::store(const Builder &b)
     if (n == 0)
         return nullptr;
     if (n > m_room) {
-        const size_t size = n > chunkSize / 4 ? n : chunkSize;
+        const bool own = n > largestChunk / 4;   // a block of its own; the open chunk stays
+        const size_t size = own ? n : m_nextChunk;
         if (m_chunks.size() == m_chunks.capacity())
             m_chunks.reserve(m_chunks.capacity() < 16 ? 16 : m_chunks.capacity() * 2);
-        std::unique_ptr<char[]> chunk(new char[size]);
+        std::unique_ptr<char, RowStore::FreeChunk> chunk(allocateChunk(size));
         m_held += size;
         char *p = chunk.get();
         m_chunks.push_back(std::move(chunk));
-        if (size != chunkSize) {
-            memcpy(p, w.m_bytes.constData(), n);   // a block of its own; the open chunk stays
+        if (own) {
+            memcpy(p, w.m_bytes.constData(), n);
             return p;
         }
+        m_nextChunk = qMin(largestChunk, m_nextChunk * 2);
         m_free = p;
         m_room = size;
     }
@@ -292,12 +413,14 @@ QVariant RowStore::at(int row, int column) const
         return qlonglong(load<qint64>(p + 1));
     case Double:
         return load<double>(p + 1);
+    case WholeDouble:
+        return double(load<qint32>(p + 1));
     case ShortText:
         return QString::fromUtf8(p + 2, static_cast<unsigned char>(p[1]));
     case Text:
         return QString::fromUtf8(p + 5, qsizetype(load<quint32>(p + 1)));
     case Date:
-        return QDate::fromJulianDay(load<qint64>(p + 1));
+        return QDate::fromJulianDay(load<qint32>(p + 1));
     case DateTimeText: {
         const QString text = QString::fromUtf8(p + 5, qsizetype(load<quint32>(p + 1)));
         const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
@@ -305,21 +428,11 @@ QVariant RowStore::at(int row, int column) const
     }
     case Boxed:
         return m_boxed[load<quint32>(p + 1)];
+    case SharedText: {
+        const QByteArrayView t = m_texts->text(load<quint32>(p + 1));
+        return QString::fromUtf8(t.data(), t.size());
+    }
     default:
         return QVariant();
     }
-}
-
-QByteArray RowStore::block(int row) const
-{
-    const char *p = m_rows[size_t(row)];
-    return p ? QByteArray(p, qsizetype(blockSize(p, m_width))) : QByteArray();
-}
-
-void RowStore::insertBlock(int row, const char *bytes, int size)
-{
-    m_builder.clear();
-    m_builder.m_bytes.append(bytes, size);
-    m_builder.m_columns = m_width;
-    insertBuilt(row);
 }

@@ -13,13 +13,16 @@
 // costs about what its values take. Values come back as QVariant of the
 // kind they were stored with: qlonglong, double, QString, QDate, null, and
 // for a date-time column its QDateTime (or the text when it is not one).
-// Other kinds are kept as they were given, beside the blocks.
+// Other kinds are kept as they were given, beside the blocks. Texts that
+// repeat down a column (names of groups, units, counterparties) are kept
+// once and referred to.
 //
 // An allocation that fails throws std::bad_alloc; the store stays as it was.
 class RowStore {
 public:
     // Writes the values of one row in column order; a row that ends early
     // is filled with nulls.
+    class Texts;
     class Builder {
     public:
         void clear() { m_bytes.clear(); m_columns = 0; }
@@ -42,6 +45,7 @@ public:
         void put(const void *p, size_t n) { m_bytes.append(static_cast<const char *>(p), qsizetype(n)); }
         QByteArray m_bytes;
         int m_columns = 0;
+        Texts *m_texts = nullptr;        // the store's shared texts, for its own builder
         std::vector<QVariant> m_boxed;   // values of other kinds, taken by the store
     };
 
@@ -66,14 +70,6 @@ public:
     QVector<QVariant> row(int row) const;
     QVariant at(int row, int column) const;
 
-    // Bytes of the row's block, for copying it elsewhere and back (see
-    // insertBlock). Values of other kinds refer to the store's own list and
-    // do not travel.
-    QByteArray block(int row) const;
-    bool hasBoxed() const { return !m_boxed.empty(); }
-    // Stores a block taken from block() of a store of the same width.
-    void insertBlock(int row, const char *bytes, int size);
-
     // Bytes held by the rows' blocks (chunks), for tests and benchmarks.
     size_t bytesHeld() const { return m_held; }
 
@@ -84,11 +80,16 @@ private:
 
     int m_width = 0;
     std::vector<const char *> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    struct FreeChunk {
+        void operator()(char *p) const;
+    };
+    std::vector<std::unique_ptr<char, FreeChunk>> m_chunks;
+    size_t m_nextChunk = 16 * 1024;
     char *m_free = nullptr;      // unused room in the last chunk
     size_t m_room = 0;
     size_t m_held = 0;
     std::vector<QVariant> m_boxed;
+    std::unique_ptr<Texts> m_texts;
     Builder m_builder;
     Builder m_scratch;           // for insert and set
 };
