@@ -110,90 +110,60 @@ qint64 oursRun(TQuery &q, const Case &c, int limit)
     return rows;
 }
 
-// A digest of every value of every row, in order: integers, reals, texts
-// (UTF-8) and NULLs, each with its kind. Dates count as their ISO text, as
-// SQLite holds them.
-struct Digest {
-    quint64 h = 1469598103934665603ULL;
-    qint64 rows = 0;
-    void add(const void *p, size_t n, char kind)
-    {
-        h = (h ^ quint64(uchar(kind))) * 1099511628211ULL;
-        const auto *b = static_cast<const unsigned char *>(p);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ULL;
-    }
-    void addInt(qint64 v) { add(&v, sizeof v, 'i'); }
-    void addReal(double v) { add(&v, sizeof v, 'r'); }
-    void addText(const QByteArray &t) { add(t.constData(), size_t(t.size()), 't'); }
-    void addNull() { add(nullptr, 0, 'n'); }
-    bool operator==(const Digest &o) const { return h == o.h && rows == o.rows; }
-};
-
-Digest rawDigest(sqlite3 *db, const QByteArray &sql, const std::vector<std::pair<QString, QString>> &params)
+// Every value of every row of the engine's result against the raw
+// statement's, stepped side by side: NULL, integers, reals (a real field
+// holds SQLite's integers as reals), texts as UTF-8, dates as their ISO text.
+// Empty when they agree, else the first difference.
+QString compareRows(TQuery &q, sqlite3 *db, const QByteArray &sql, const std::vector<std::pair<QString, QString>> &params)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw prepare: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("raw prepare: ") + QString::fromUtf8(sqlite3_errmsg(db));
     for (size_t i = 0; i < params.size(); ++i) {
         const QByteArray v = params[i].second.toUtf8();
         sqlite3_bind_text(st, int(i) + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
     }
-    Digest d;
-    const int cols = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
+    QString diff;
+    qint64 row = 0;
+    for (q.First(); diff.isEmpty(); q.Next(), ++row) {
+        const bool ours = !q.Eof();
+        const bool theirs = sqlite3_step(st) == SQLITE_ROW;
+        if (ours != theirs) {
+            diff = QStringLiteral("row %1: %2").arg(row).arg(ours ? "raw SQLite ends" : "TQuery ends");
+            break;
+        }
+        if (!ours)
+            break;
+        for (int c = 0; c < q.FieldCount() && diff.isEmpty(); ++c) {
+            const QVariant v = q.Fields(c)->Value();
+            bool same = false;
+            QString raw;
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: d.addInt(sqlite3_column_int64(st, c)); break;
-            case SQLITE_FLOAT: d.addReal(sqlite3_column_double(st, c)); break;
-            case SQLITE_NULL: d.addNull(); break;
+            case SQLITE_NULL:
+                same = v.isNull();
+                raw = QStringLiteral("NULL");
+                break;
+            case SQLITE_INTEGER:
+                same = (v.typeId() == QMetaType::LongLong && v.toLongLong() == sqlite3_column_int64(st, c))
+                    || (v.typeId() == QMetaType::Double && v.toDouble() == double(sqlite3_column_int64(st, c)));
+                raw = QString::number(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                same = v.typeId() == QMetaType::Double && v.toDouble() == sqlite3_column_double(st, c);
+                raw = QString::number(sqlite3_column_double(st, c), 'g', 17);
+                break;
             default:
-                d.addText(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+                raw = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+                same = !v.isNull() && (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString()) == raw;
                 break;
             }
+            if (!same)
+                diff = QStringLiteral("row %1, column %2: TQuery %3 (%4), raw SQLite %5")
+                           .arg(row).arg(c).arg(v.toString(), QString::fromLatin1(v.typeName()), raw);
         }
-        ++d.rows;
     }
     sqlite3_finalize(st);
-    return d;
-}
-
-// The same through the engine's values; a real field holds integers as reals.
-Digest ourDigest(TQuery &q, sqlite3 *db, const QByteArray &sql, const std::vector<std::pair<QString, QString>> &params)
-{
-    // Which columns SQLite gives as integers, row by row, decides how a
-    // whole real compares; the raw statement tells.
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    for (size_t i = 0; i < params.size(); ++i) {
-        const QByteArray v = params[i].second.toUtf8();
-        sqlite3_bind_text(st, int(i) + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    Digest d;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const bool stepped = sqlite3_step(st) == SQLITE_ROW;
-        for (int c = 0; c < q.FieldCount(); ++c) {
-            const QVariant v = q.Fields(c)->Value();
-            const bool rawInt = stepped && sqlite3_column_type(st, c) == SQLITE_INTEGER;
-            if (v.isNull())
-                d.addNull();
-            else if (v.typeId() == QMetaType::LongLong)
-                d.addInt(v.toLongLong());
-            else if (v.typeId() == QMetaType::Double && rawInt && double(qint64(v.toDouble())) == v.toDouble())
-                d.addInt(qint64(v.toDouble()));
-            else if (v.typeId() == QMetaType::Double)
-                d.addReal(v.toDouble());
-            else if (v.typeId() == QMetaType::QDate)
-                d.addText(v.toDate().toString(Qt::ISODate).toUtf8());
-            else
-                d.addText(v.toString().toUtf8());
-        }
-        ++d.rows;
-    }
-    sqlite3_finalize(st);
-    return d;
+    return diff;
 }
 
 struct Timing {
@@ -394,15 +364,13 @@ int main(int argc, char **argv)
             mismatches++;
         }
         {
-            const Digest theirs = rawDigest(raw, sql, bound);
             q.Close();
             build(q, c);
             q.Open();
-            const Digest ours = ourDigest(q, raw, sql, bound);
+            const QString diff = compareRows(q, raw, sql, bound);
             q.Close();
-            if (!(ours == theirs)) {
-                std::printf("!! %s: TQuery's rows differ from raw SQLite's (%lld rows against %lld)\n", c.name,
-                            ours.rows, theirs.rows);
+            if (!diff.isEmpty()) {
+                std::printf("!! %s: TQuery's rows differ from raw SQLite's: %s\n", c.name, qPrintable(diff));
                 mismatches++;
             }
         }

@@ -194,7 +194,10 @@ void RowStore::Builder::addText(const char *utf8, int bytes)
         const quint32 index = quint32(shared);
         m_bytes.append(char(SharedText));
         put(&index, sizeof index);
-    } else if (bytes < 256) {
+        ++m_columns;
+        return;
+    }
+    if (bytes < 256) {
         m_bytes.append(char(ShortText));
         m_bytes.append(char(bytes));
     } else {

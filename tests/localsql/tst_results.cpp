@@ -50,6 +50,7 @@ private slots:
     void sumAndTotalOnAnyConnection();
 
     void valuesKeepTheirKinds();
+    void manyRowsReadBackWhole();
 
     void refreshWithoutChangeKeepsTheResult();
     void refreshAfterAWriteRunsAgain_data();
@@ -194,6 +195,41 @@ void TstResults::valuesKeepTheirKinds()
     QVERIFY(g->Fields(0)->IsNull());
     QCOMPARE(g->Fields(1)->Value(), QVariant(QStringLiteral("кг")));
     QCOMPARE(g->Fields(2)->Value().typeId(), QMetaType::Double);
+}
+
+// Thousands of rows with texts that repeat down a column (units), texts
+// that do not (names, some longer than 255 bytes), whole and fractional
+// prices and NULLs: every value reads back as stored.
+void TstResults::manyRowsReadBackWhole()
+{
+    const QStringList units = {"кг", "шт.", "л"};
+    auto name = [](int i) {
+        return i % 7 == 0 ? QStringLiteral("Товар %1 ").arg(i) + QString(200, QChar(0x0457)) : QStringLiteral("Товар %1").arg(i);
+    };
+    QStringList rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows << QStringLiteral("(%1, '%2', %3, %4)")
+                    .arg(i)
+                    .arg(name(i))
+                    .arg(i % 11 == 0 ? QStringLiteral("NULL") : "'" + units.at(i % 3) + "'")
+                    .arg(i % 2 ? QString::number(i) : QStringLiteral("%1.25").arg(i));
+    m_db->exec("INSERT INTO Goods (ID, Name, Unit, PricePurch) VALUES " + rows.join(','));
+    auto q = query(QStringLiteral("SELECT ID, Name, Unit, PricePurch FROM Goods"));
+    q->Open();
+    q->Last();
+    QCOMPARE(q->RecNo(), 2999);
+    int i = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        ++i;
+        QCOMPARE(q->Fields(0)->Value(), QVariant(qlonglong(i)));
+        QCOMPARE(q->Fields(1)->AsString(), name(i));
+        if (i % 11 == 0)
+            QVERIFY(q->Fields(2)->IsNull());
+        else
+            QCOMPARE(q->Fields(2)->Value(), QVariant(units.at(i % 3)));
+        QCOMPARE(q->Fields(3)->Value(), QVariant(i % 2 ? double(i) : i + 0.25));
+    }
+    QCOMPARE(i, 3000);
 }
 
 // Nothing committed between Open and Refresh: the statement runs once, the
