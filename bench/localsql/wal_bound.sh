@@ -32,7 +32,7 @@ largest=0
 while kill -0 $writer 2>/dev/null; do
   s=$(stat -c %s "$dir/zapasy.sqlite-wal" 2>/dev/null || echo 0)
   [ "$s" -gt "$largest" ] && largest=$s
-  sleep 0.05
+  [ -n "$ROWS_DEBUG" ] && echo "wal $s"; sleep 0.05
 done
 wait $writer
 s=$(stat -c %s "$dir/zapasy.sqlite-wal" 2>/dev/null || echo 0)

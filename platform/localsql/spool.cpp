@@ -4,6 +4,7 @@
 #include "localsql/engineerror.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QThread>
 #include <QTimer>
 
@@ -70,7 +71,19 @@ std::vector<HeldResult *> &held()
 }
 
 // How often the -wal files are looked at: a stat() each.
-constexpr int pollMs = 100;
+constexpr int pollMs = 50;
+
+// The -wal file keeps the size it once reached: it is spooled for only where
+// it grows past the limit, not where an earlier growth left it large.
+bool walGrowing(Database *db)
+{
+    static QHash<QString, qint64> seen;
+    const qint64 size = db->walSize();
+    qint64 &last = seen[db->path()];
+    const bool growing = size > walSpoolLimit && size > last;
+    last = size;
+    return growing;
+}
 
 void startPolling()
 {
@@ -105,35 +118,30 @@ void holdEnded(HeldResult *result)
 
 int spoolHeldResults()
 {
+    // Each file is looked at once; then every held result on a growing one is spooled.
+    std::vector<Database *> looked, growing;
+    for (HeldResult *r : held()) {
+        Database *db = r->heldDatabase();
+        if (!db || std::find(looked.begin(), looked.end(), db) != looked.end())
+            continue;
+        looked.push_back(db);
+        if (db->walMode() && walGrowing(db))
+            growing.push_back(db);
+    }
     int spooled = 0;
-    std::vector<Database *> checked;
-    // Spooling a result ends its hold: the list is read afresh each time.
-    for (;;) {
-        HeldResult *next = nullptr;
-        for (HeldResult *r : held()) {
-            Database *db = r->heldDatabase();
-            if (!db || std::find(checked.begin(), checked.end(), db) != checked.end())
-                continue;
-            if (!db->walMode() || db->walSize() <= walSpoolLimit) {
-                checked.push_back(db);
-                continue;
-            }
-            next = r;
-            break;
+    for (Database *db : growing) {
+        // Spooling a result ends its hold: the list is read afresh each time.
+        for (;;) {
+            const auto &list = held();
+            const auto it = std::find_if(list.begin(), list.end(), [db](HeldResult *r) { return r->heldDatabase() == db; });
+            if (it == list.end())
+                break;
+            HeldResult *next = *it;
+            next->spoolRest();
+            holdEnded(next);
+            ++spooled;
         }
-        if (!next)
-            break;
-        Database *db = next->heldDatabase();
-        next->spoolRest();
-        holdEnded(next);
-        ++spooled;
-        bool more = false;
-        for (HeldResult *r : held())
-            more = more || r->heldDatabase() == db;
-        if (!more) {
-            db->checkpointPassive();
-            checked.push_back(db);
-        }
+        db->checkpointPassive();
     }
     return spooled;
 }

@@ -50,7 +50,7 @@ protected:
 void holdStarted(HeldResult *result);
 void holdEnded(HeldResult *result);
 
-constexpr qint64 walSpoolLimit = 8 * 1024 * 1024;
+constexpr qint64 walSpoolLimit = 6 * 1024 * 1024;
 // What the timer does: spools the held results of each file whose WAL is
 // over the limit. Returns the number of results spooled.
 int spoolHeldResults();
