@@ -84,8 +84,8 @@ size_t valueSize(const char *p)
 // ---------------------------------------------------------------- shared texts
 
 // Texts kept once for the whole store. A column takes part while at least
-// half of its texts are found again; the first texts of a result (a
-// screenful) are stored as they come.
+// half of its texts are found again and it has few different ones; the
+// first texts of a result (a screenful) are stored as they come.
 class RowStore::Texts {
 public:
     // The index of the text, kept now where the column takes part; -1 where not.
@@ -94,23 +94,38 @@ public:
         constexpr int warmUp = 32;
         constexpr int trial = 4096;
         constexpr int longest = 120;
+        constexpr int mostTexts = 8192;
         if (bytes > longest || column >= int(m_columns.size()))
             return -1;
         Column &c = m_columns[size_t(column)];
         if (c.off || ++c.lookups <= warmUp)
             return -1;
+        // Rows often repeat the text of the row before (the lines of one document).
+        if (c.last >= 0) {
+            const QByteArrayView last = m_texts[size_t(c.last)];
+            if (last.size() == bytes && memcmp(last.data(), utf8, size_t(bytes)) == 0) {
+                ++c.hits;
+                return c.last;
+            }
+        }
         const auto it = m_index.constFind(QByteArrayView(utf8, bytes));
         if (it != m_index.constEnd()) {
             ++c.hits;
+            c.last = it.value();
             return it.value();
         }
-        if (c.lookups == warmUp + trial && c.hits * 2 < trial) {
+        // A column of few repeats, or of many different texts (whose look-ups
+        // would miss the processor's caches), is stored as it comes.
+        if ((c.lookups == warmUp + trial && c.hits * 2 < trial) || c.added == mostTexts) {
+            c.off = true;
             return -1;
         }
+        ++c.added;
         const char *kept = keep(utf8, bytes);
         const quint32 index = quint32(m_texts.size());
         m_texts.push_back(QByteArrayView(kept, bytes));
         m_index.insert(m_texts.back(), index);
+        c.last = index;
         return index;
     }
     QByteArrayView text(quint32 index) const { return m_texts[index]; }
@@ -142,6 +157,8 @@ private:
         int lookups = 0;
         int hits = 0;
         bool off = false;
+        int added = 0;
+        qint64 last = -1;   // the column's text of the row before
     };
     static constexpr size_t blockSize = 64 * 1024;
     std::vector<Column> m_columns;
