@@ -31,15 +31,21 @@
 
 namespace {
 
-double rssMb()
+// A line of /proc/self/status in MB ("VmRSS:", "VmPeak:").
+double statusMb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
+        if (line.startsWith(key))
             return line.simplified().split(' ').value(1).toDouble() / 1024.0;
     return 0;
+}
+
+double rssMb()
+{
+    return statusMb("VmRSS:");
 }
 
 double median(std::vector<double> v)
@@ -132,7 +138,8 @@ int main(int argc, char **argv)
 
     if (once) {
         const Click c = clickLast();
-        std::printf("last row reached: %d rows in %.0f ms, RSS %+.1f MB\n", c.rows, c.ms, c.growthMb);
+        std::printf("last row reached: %d rows in %.0f ms, RSS %+.1f MB, address space at most %.0f MB\n", c.rows, c.ms,
+                    c.growthMb, statusMb("VmPeak:"));
         return 0;
     }
 

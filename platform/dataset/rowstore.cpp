@@ -33,20 +33,23 @@ enum Kind : unsigned char {
 // with one huge page (fewer page faults on a million rows).
 constexpr size_t firstChunk = 16 * 1024;
 constexpr size_t largestChunk = 2 * 1024 * 1024;
+constexpr size_t reserveSize = 4 * 1024 * 1024;
 
-char *allocateChunk(size_t size)
+// A 2 MB chunk is mapped on a 2 MB boundary of its own (the address space
+// it takes is its size: a limit on it, ulimit -v, counts no more).
+char *mapAligned(size_t size)
 {
-    void *p = nullptr;
-    if (size == largestChunk) {
-        p = std::aligned_alloc(largestChunk, size);
-        if (p)
-            madvise(p, size, MADV_HUGEPAGE);
-    } else {
-        p = std::malloc(size);
-    }
-    if (!p)
-        throw std::bad_alloc();
-    return static_cast<char *>(p);
+    void *p = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    char *start = static_cast<char *>(p);
+    char *aligned = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(start) + size - 1) & ~uintptr_t(size - 1));
+    if (aligned > start)
+        munmap(start, size_t(aligned - start));
+    if (aligned + size < start + 2 * size)
+        munmap(aligned + size, size_t(start + 2 * size - (aligned + size)));
+    madvise(aligned, size, MADV_HUGEPAGE);
+    return aligned;
 }
 
 template <typename T>
@@ -297,11 +300,25 @@ void RowStore::Builder::addVariant(const QVariant &v)
 
 void RowStore::FreeChunk::operator()(char *p) const
 {
-    std::free(p);
+    if (mapped)
+        munmap(p, mapped);
+    else
+        std::free(p);
 }
 
 RowStore::RowStore() : m_texts(std::make_unique<Texts>()) {}
-RowStore::~RowStore() = default;
+
+RowStore::~RowStore()
+{
+    releaseReserve();
+}
+
+void RowStore::releaseReserve()
+{
+    if (m_reserve)
+        munmap(m_reserve, reserveSize);
+    m_reserve = nullptr;
+}
 
 void RowStore::reset(int width)
 {
@@ -309,6 +326,7 @@ void RowStore::reset(int width)
     std::vector<const char *>().swap(m_rows);
     decltype(m_chunks)().swap(m_chunks);
     m_texts->reset(width);
+    releaseReserve();
     m_nextChunk = firstChunk;
     std::vector<QVariant>().swap(m_boxed);
     m_free = nullptr;
@@ -337,7 +355,20 @@ const char *RowStore::store(const Builder &b)
         const size_t size = own ? n : m_nextChunk;
         if (m_chunks.size() == m_chunks.capacity())
             m_chunks.reserve(m_chunks.capacity() < 16 ? 16 : m_chunks.capacity() * 2);
-        std::unique_ptr<char, RowStore::FreeChunk> chunk(allocateChunk(size));
+        const bool mapped = size == largestChunk;
+        if (mapped && !m_reserve) {
+            // Address space kept back for the program to go on with when a
+            // chunk cannot be had: given up before the failure is thrown.
+            m_reserve = mmap(nullptr, reserveSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (m_reserve == MAP_FAILED)
+                m_reserve = nullptr;
+        }
+        char *memory = mapped ? mapAligned(size) : static_cast<char *>(std::malloc(size));
+        if (!memory) {
+            releaseReserve();
+            throw std::bad_alloc();
+        }
+        std::unique_ptr<char, RowStore::FreeChunk> chunk(memory, FreeChunk{mapped ? size : 0});
         m_held += size;
         char *p = chunk.get();
         m_chunks.push_back(std::move(chunk));

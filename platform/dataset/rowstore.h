@@ -76,15 +76,18 @@ public:
 private:
     const char *store(const Builder &b);
     void makeRoom();
+    void releaseReserve();
     void build(Builder &b, const QVector<QVariant> &values);
 
     int m_width = 0;
     std::vector<const char *> m_rows;
     struct FreeChunk {
+        size_t mapped = 0;   // bytes of a mapping; 0 for the heap
         void operator()(char *p) const;
     };
     std::vector<std::unique_ptr<char, FreeChunk>> m_chunks;
     size_t m_nextChunk = 16 * 1024;
+    void *m_reserve = nullptr;   // address space given up when a chunk fails
     char *m_free = nullptr;      // unused room in the last chunk
     size_t m_room = 0;
     size_t m_held = 0;
