@@ -110,6 +110,62 @@ qint64 oursRun(TQuery &q, const Case &c, int limit)
     return rows;
 }
 
+// Every value of every row of the engine's result against the raw
+// statement's, stepped side by side: NULL, integers, reals (a real field
+// holds SQLite's integers as reals), texts as UTF-8, dates as their ISO text.
+// Empty when they agree, else the first difference.
+QString compareRows(TQuery &q, sqlite3 *db, const QByteArray &sql, const std::vector<std::pair<QString, QString>> &params)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("raw prepare: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    for (size_t i = 0; i < params.size(); ++i) {
+        const QByteArray v = params[i].second.toUtf8();
+        sqlite3_bind_text(st, int(i) + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    QString diff;
+    qint64 row = 0;
+    for (q.First(); diff.isEmpty(); q.Next(), ++row) {
+        const bool ours = !q.Eof();
+        const bool theirs = sqlite3_step(st) == SQLITE_ROW;
+        if (ours != theirs) {
+            diff = QStringLiteral("row %1: %2").arg(row).arg(ours ? "raw SQLite ends" : "TQuery ends");
+            break;
+        }
+        if (!ours)
+            break;
+        for (int c = 0; c < q.FieldCount() && diff.isEmpty(); ++c) {
+            const QVariant v = q.Fields(c)->Value();
+            bool same = false;
+            QString raw;
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_NULL:
+                same = v.isNull();
+                raw = QStringLiteral("NULL");
+                break;
+            case SQLITE_INTEGER:
+                same = (v.typeId() == QMetaType::LongLong && v.toLongLong() == sqlite3_column_int64(st, c))
+                    || (v.typeId() == QMetaType::Double && v.toDouble() == double(sqlite3_column_int64(st, c)));
+                raw = QString::number(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                same = v.typeId() == QMetaType::Double && v.toDouble() == sqlite3_column_double(st, c);
+                raw = QString::number(sqlite3_column_double(st, c), 'g', 17);
+                break;
+            default:
+                raw = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+                same = !v.isNull() && (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString()) == raw;
+                break;
+            }
+            if (!same)
+                diff = QStringLiteral("row %1, column %2: TQuery %3 (%4), raw SQLite %5")
+                           .arg(row).arg(c).arg(v.toString(), QString::fromLatin1(v.typeName()), raw);
+        }
+    }
+    sqlite3_finalize(st);
+    return diff;
+}
+
 struct Timing {
     double wall = 0;   // ms, median
     double cpu = 0;    // ms of this thread's processor time, median
@@ -254,8 +310,14 @@ int main(int argc, char **argv)
         q.Open();
         q.fetchMore(29);
         const double after = rssMb();
-        std::printf("memory: empty result open %.1f MB RSS; million-row join with %d rows read %.1f MB (+%.1f MB, target < 20)\n\n",
+        std::printf("memory: empty result open %.1f MB RSS; million-row join with %d rows read %.1f MB (+%.1f MB, target < 20)\n",
                     base, q.rowCount(), after, after - base);
+        QElapsedTimer t;
+        t.start();
+        q.Last();
+        const double whole = rssMb();
+        std::printf("        the same read to its last row (%d rows) in %lld ms: %.1f MB (+%.1f MB, %.0f bytes a row)\n\n",
+                    q.rowCount(), t.elapsed(), whole, whole - base, (whole - base) * 1048576.0 / qMax(1, q.rowCount()));
     }
 
     // The program keeps its other queries open, and with them the connection.
@@ -282,6 +344,7 @@ int main(int argc, char **argv)
     std::printf("%-28s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s\n", "statement", "rows", "raw 30", "ours 30", "cpu x",
                 "wall x", "raw all", "ours all", "cpu x", "wall x");
     double worstFirst = 0, worstAll = 0, worstFirstWall = 0, worstAllWall = 0;
+    int mismatches = 0;
     for (const Case &c : cases) {
         if (!only.isEmpty() && only != QLatin1String(c.name))
             continue;
@@ -296,8 +359,21 @@ int main(int argc, char **argv)
         const auto [raw30, our30] = compare(runs * 7, [&] { rawRun(raw, sql, bound, 30); }, [&] { oursRun(q, c, 30); });
         const auto [rawAll, ourAll] = compare(runs, [&] { rows = rawRun(raw, sql, bound, -1); },
                                               [&] { ourRows = oursRun(q, c, -1); }, [&] { q.Close(); });
-        if (ourRows != rows)
+        if (ourRows != rows) {
             std::printf("!! %s: TQuery read %lld rows, raw %lld\n", c.name, ourRows, rows);
+            mismatches++;
+        }
+        {
+            q.Close();
+            build(q, c);
+            q.Open();
+            const QString diff = compareRows(q, raw, sql, bound);
+            q.Close();
+            if (!diff.isEmpty()) {
+                std::printf("!! %s: TQuery's rows differ from raw SQLite's: %s\n", c.name, qPrintable(diff));
+                mismatches++;
+            }
+        }
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
         const double r30 = ratio(our30.cpu, raw30.cpu), rAll = ratio(ourAll.cpu, rawAll.cpu);
         const double w30 = ratio(our30.wall, raw30.wall), wAll = ratio(ourAll.wall, rawAll.wall);
@@ -313,5 +389,9 @@ int main(int argc, char **argv)
                 worstFirst, worstAll);
     std::printf("worst ratio, wall time:      first 30 rows %.2f, whole result %.2f\n", worstFirstWall, worstAllWall);
     sqlite3_close(raw);
+    if (mismatches) {
+        std::printf("%d statements gave other rows than raw SQLite\n", mismatches);
+        return 1;
+    }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "localsql/connection.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -98,6 +99,9 @@ private:
     sqlite3 *m_db = nullptr;
     long long m_sink = 0;
 };
+
+// How long a keystroke may take until the grid repaints.
+constexpr int paintLimitMs = 20000;
 
 void key(QWidget *w, int k, const QString &text)
 {
@@ -213,8 +217,13 @@ int main(int argc, char **argv)
             key(f_Goods->Edit1, strokes[i].key, strokes[i].text);
             const qint64 tKey = t.nsecsElapsed();
             // The posted layout and update requests: the window repaints, the grid with it.
-            while (paints.count == paintsBefore)
+            QDeadlineTimer limit(paintLimitMs);
+            while (paints.count == paintsBefore && !limit.hasExpired())
                 QApplication::processEvents();
+            if (paints.count == paintsBefore) {
+                std::fprintf(stderr, "no repaint of the grid within %d ms after key %zu\n", paintLimitMs, i);
+                std::exit(1);
+            }
             form.ms.push_back(double(t.nsecsElapsed()) / 1e6);
             parts[0].ms.push_back(double(tKey) / 1e6);
             parts[1].ms.push_back(double(t.nsecsElapsed() - tKey) / 1e6);
@@ -269,6 +278,40 @@ int main(int argc, char **argv)
         report("rare texts  ", form, base);
         std::printf("  of which: close, rebuild, open, refresh %.3f ms; events until the grid is painted %.3f ms, of them the grid's paint %.3f ms (medians)\n",
                     parts[0].median(), parts[1].median(), parts[2].median());
+    }
+    if (!qEnvironmentVariableIsSet("BENCH_COMMON_ONLY")) {
+        // The keys 9, 9, 9, 7, 1: "9" to "99971", each key's time until the
+        // grid is painted, summed, against the same five statements' first
+        // 30 rows through SQLite, twice each (as an open and a refresh of
+        // them would); the target is 0.8 of that. Medians over the rounds.
+        const QString typed = QStringLiteral("99971");
+        Stats sums, floors;
+        const int rounds = 7;
+        for (int round = 0; round < rounds; ++round) {
+            Stats form, base;
+            std::vector<Stroke> five;
+            for (const QChar c : typed)
+                five.push_back({Qt::Key_unknown, QString(c)});
+            measure(five, form, base, false);
+            double sum = 0, floorSum = 0;
+            for (double x : form.ms)
+                sum += x;
+            for (double x : base.ms)
+                floorSum += 2 * x;
+            sums.ms.push_back(sum);
+            floors.ms.push_back(floorSum);
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+                std::printf("  round %d: keys %.1f ms, SQLite twice %.1f ms\n", round, sum, floorSum);
+            Stats none[2];
+            std::vector<Stroke> erase(size_t(typed.size()), Stroke{Qt::Key_Backspace, QString()});
+            measure(erase, none[0], none[1], false);
+            for (Stats &p : parts)
+                p.ms.clear();
+        }
+        const double ratio = floors.median() > 0 ? sums.median() / floors.median() : 0.0;
+        std::printf("keys \"9\" .. \"99971\": summed %.1f ms (median of %d) | SQLite first 30 rows twice each %.1f ms | "
+                    "ratio %.2f (target 0.8)\n",
+                    sums.median(), rounds, floors.median(), ratio);
     }
     std::printf("(checksum %lld)\n", floor.sink());
 

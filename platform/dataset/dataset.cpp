@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <new>
+
 using app::FormatSettings;
 
 // ---------------------------------------------------------------- TField
@@ -247,38 +249,63 @@ void TDataSet::Refresh()
 {
     checkActive();
     CheckBrowseMode();
+    if (resultCurrent()) {
+        // The rows stay; the controls hear what an open tells them.
+        m_current = m_rows.rowCount() > 0 ? 0 : -1;
+        m_eof = m_current < 0;
+        m_bof = true;
+        emit dataSetChanged();
+        emit stateChanged();
+        emit currentChanged(m_current);
+        return;
+    }
     Close();
     Open();
+}
+
+bool TDataSet::fetchRow(QVector<QVariant> &)
+{
+    return false;
+}
+
+bool TDataSet::fetchInto(RowStore::Builder &row)
+{
+    QVector<QVariant> values(m_rows.width());
+    if (!fetchRow(values))
+        return false;
+    for (const QVariant &v : std::as_const(values))
+        row.addVariant(v);
+    return true;
 }
 
 bool TDataSet::fetchOne(int *position)
 {
     if (m_allFetched)
         return false;
-    QVector<QVariant> values(m_rows.width());
-    bool got = false;
     try {
-        got = fetchRow(values);
+        if (!fetchInto(m_rows.builder())) {
+            m_allFetched = true;
+            return false;
+        }
+        int row = m_rows.rowCount();
+        // An inserted row at the end stays last: fetched rows go before it.
+        const bool beforeInserted = m_state == TDataSetState::Insert && m_current == row - 1 && row > 0;
+        if (beforeInserted)
+            --row;
+        m_rows.insertBuilt(row);
+        if (beforeInserted)
+            ++m_current;
+        if (position)
+            *position = row;
+        return true;
+    } catch (const std::bad_alloc &) {
+        // The rows read so far stay; the rest of the result is not read.
+        m_allFetched = true;
+        throw EDatabaseError(componentName() + QStringLiteral(": Insufficient memory for this operation"));
     } catch (...) {
         m_allFetched = true;
         throw;
     }
-    if (!got) {
-        m_allFetched = true;
-        return false;
-    }
-    int row = m_rows.rowCount();
-    // An inserted row at the end stays last: fetched rows go before it.
-    if (m_state == TDataSetState::Insert && m_current == row - 1 && row > 0) {
-        --row;
-        m_rows.insert(row, values);
-        ++m_current;
-    } else {
-        m_rows.append(values);
-    }
-    if (position)
-        *position = row;
-    return true;
 }
 
 int TDataSet::fetchRows(int count)

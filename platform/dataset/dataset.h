@@ -75,7 +75,9 @@ public:
     void SetActive(bool on);
     void Open();
     void Close();      // discards the result and any unposted row
-    void Refresh();    // runs the statement again; the first row becomes current
+    // Runs the statement again (keeps the rows where the backend knows that
+    // nothing changed since); the first row becomes current.
+    void Refresh();
     TDataSetState State() const { return m_state; }
     bool editing() const { return m_state == TDataSetState::Edit || m_state == TDataSetState::Insert; }
 
@@ -144,10 +146,17 @@ protected:
     // Runs the statement and returns the result's visible columns. A backend
     // may keep further hidden values per row (hiddenColumns()).
     virtual QVector<TFieldDef> openCursor() = 0;
+    // The next row written into row, its visible values and then its hidden
+    // ones, in column order; false at the end. By default the row is taken
+    // from fetchRow.
+    virtual bool fetchInto(RowStore::Builder &row);
     // The next row; false at the end. values has FieldCount()+hiddenColumns() slots.
-    virtual bool fetchRow(QVector<QVariant> &values) = 0;
+    virtual bool fetchRow(QVector<QVariant> &values);
     virtual void closeCursor() = 0;
     virtual int hiddenColumns() const { return 0; }
+    // True when running the statement again now would give the rows it
+    // gave: Refresh then keeps them.
+    virtual bool resultCurrent() { return false; }
     // Writes a posted row; values hold the new row, hidden values included,
     // and may be adjusted (widths cut, keys given). Throws when refused.
     virtual void postRow(int row, QVector<QVariant> &values, bool inserted);
@@ -155,7 +164,7 @@ protected:
 
     QString componentName() const;
     // A row's values as read or last posted, without the edit buffer.
-    const QVariant &storedValue(int row, int column) const { return m_rows.at(row, column); }
+    QVariant storedValue(int row, int column) const { return m_rows.at(row, column); }
     void checkActive() const;
     void checkBrowse() const;
 

@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 #include <cstring>
+#include <sys/stat.h>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 
@@ -200,12 +203,158 @@ QString firstText(sqlite3 *db, const char *sql)
 
 } // namespace
 
+// ---------------------------------------------------------------- sum(), total()
+
+namespace {
+
+// sum(X) and total(X) as SQLite computes them, with floating-point values
+// added under Kahan-Babuska-Neumaier compensation: a column of decimal
+// prices sums to the decimal total instead of showing a binary tail. While
+// every value is an integer the sum is an exact 64-bit integer, and sum()
+// fails with "integer overflow" where it leaves that range.
+struct SumState {
+    double sum;
+    double error;    // the compensation term
+    sqlite3_int64 integer;
+    sqlite3_int64 count;   // values other than NULL
+    bool approx;     // a value other than an integer was added
+    bool overflow;   // the integer sum left its range
+};
+
+// volatile: the compiler must not reassociate the compensation away.
+void addDouble(volatile SumState *p, volatile double r)
+{
+    volatile double s = p->sum;
+    volatile double t = s + r;
+    if (std::fabs(s) > std::fabs(r))
+        p->error += (s - t) + r;
+    else
+        p->error += (r - t) + s;
+    p->sum = t;
+}
+
+// An integer beyond 2^52 is added in two parts, so that none of it is lost
+// before it meets the compensation.
+constexpr sqlite3_int64 exactDoubleLimit = 4503599627370496LL;
+
+void addInteger(volatile SumState *p, sqlite3_int64 v)
+{
+    if (v <= -exactDoubleLimit || v >= exactDoubleLimit) {
+        const sqlite3_int64 small = v % 16384;
+        addDouble(p, double(v - small));
+        addDouble(p, double(small));
+    } else {
+        addDouble(p, double(v));
+    }
+}
+
+// The integer sum so far becomes the floating-point one.
+void startApprox(SumState *p)
+{
+    const sqlite3_int64 v = p->integer;
+    if (v <= -exactDoubleLimit || v >= exactDoubleLimit) {
+        const sqlite3_int64 small = v % 16384;
+        p->sum = double(v - small);
+        p->error = double(small);
+    } else {
+        p->sum = double(v);
+        p->error = 0.0;
+    }
+    p->approx = true;
+}
+
+void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *p = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (!p || type == SQLITE_NULL)
+        return;
+    ++p->count;
+    if (!p->approx) {
+        if (type != SQLITE_INTEGER) {
+            startApprox(p);
+            addDouble(p, sqlite3_value_double(argv[0]));
+            return;
+        }
+        const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+        sqlite3_int64 r;
+        if (!__builtin_add_overflow(p->integer, v, &r)) {
+            p->integer = r;
+        } else {
+            p->overflow = true;
+            startApprox(p);
+            addInteger(p, v);
+        }
+    } else if (type == SQLITE_INTEGER) {
+        addInteger(p, sqlite3_value_int64(argv[0]));
+    } else {
+        p->overflow = false;
+        addDouble(p, sqlite3_value_double(argv[0]));
+    }
+}
+
+// Takes a value back out of a window's sum.
+void sumInverse(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *p = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (!p || type == SQLITE_NULL)
+        return;
+    --p->count;
+    if (!p->approx) {
+        p->integer = sqlite3_int64(quint64(p->integer) - quint64(sqlite3_value_int64(argv[0])));
+    } else if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+        if (v != std::numeric_limits<sqlite3_int64>::min()) {
+            addInteger(p, -v);
+        } else {
+            addInteger(p, std::numeric_limits<sqlite3_int64>::max());
+            addInteger(p, 1);
+        }
+    } else {
+        addDouble(p, -sqlite3_value_double(argv[0]));
+    }
+}
+
+double compensated(const SumState &p)
+{
+    return std::isfinite(p.error) ? p.sum + p.error : p.sum;
+}
+
+void sumValue(sqlite3_context *ctx)
+{
+    const auto *p = static_cast<SumState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!p || p->count <= 0)
+        return;   // NULL
+    if (!p->approx)
+        sqlite3_result_int64(ctx, p->integer);
+    else if (p->overflow)
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    else
+        sqlite3_result_double(ctx, compensated(*p));
+}
+
+void totalValue(sqlite3_context *ctx)
+{
+    const auto *p = static_cast<SumState *>(sqlite3_aggregate_context(ctx, 0));
+    double r = 0.0;
+    if (p)
+        r = p->approx ? compensated(*p) : double(p->integer);
+    sqlite3_result_double(ctx, r);
+}
+
+} // namespace
+
 void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                lowerFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, rowDigestFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                rowDigest, nullptr, nullptr, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_window_function(db, "sum", 1, flags, nullptr, sumStep, sumValue, sumValue, sumInverse, nullptr);
+    sqlite3_create_window_function(db, "total", 1, flags, nullptr, sumStep, totalValue, totalValue, sumInverse,
+                                   nullptr);
 }
 
 // ---------------------------------------------------------------- Connection
@@ -633,6 +782,45 @@ const TableInfo *Database::table(const QString &name, Connection &conn)
         throw EDBEngineError(conn.lastError());
     m_tables.insert(key, info);
     return info.get();
+}
+
+// ---------------------------------------------------------------- watching the file
+
+Connection &Database::watchConnection()
+{
+    if (!m_watch)
+        m_watch = std::make_unique<Connection>(m_path);
+    return *m_watch;
+}
+
+long long Database::dataVersion()
+{
+    try {
+        Connection &conn = watchConnection();
+        if (!m_dataVersion)
+            m_dataVersion = Statement(conn.handle(), "PRAGMA data_version");
+        const int rc = sqlite3_step(m_dataVersion.get());
+        const long long version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion.get(), 0) : -1;
+        sqlite3_reset(m_dataVersion.get());
+        return version;
+    } catch (const EDBEngineError &) {
+        return -1;
+    }
+}
+
+qint64 Database::walSize() const
+{
+    struct stat st;
+    const QByteArray wal = QFile::encodeName(m_path) + "-wal";
+    return ::stat(wal.constData(), &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+void Database::checkpointPassive()
+{
+    try {
+        sqlite3_wal_checkpoint_v2(watchConnection().handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } catch (const EDBEngineError &) {
+    }
 }
 
 // ---------------------------------------------------------------- Statement

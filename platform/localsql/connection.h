@@ -147,7 +147,22 @@ public:
     std::shared_ptr<const Translation> translation(const QString &key) const;
     void keepTranslation(const QString &key, std::shared_ptr<const Translation> tr);
 
+    // ---- watching the file for results that keep their rows
+    // A number that changes whenever anyone (this process or another)
+    // commits a change to the file; -1 when it cannot be learnt. Read
+    // through a connection of its own that runs nothing else.
+    long long dataVersion();
+    // Size of the -wal file beside the database (stat() only: no descriptor
+    // is opened); 0 when there is none.
+    qint64 walSize() const;
+    // Asks SQLite to copy the WAL into the file as far as no reader needs it.
+    void checkpointPassive();
+
 private:
+    std::unique_ptr<Connection> m_watch;
+    Statement m_dataVersion;
+    Connection &watchConnection();
+
     explicit Database(QString path);
     struct Lease;
     std::shared_ptr<Connection> lease(std::shared_ptr<Connection> shared, std::unique_ptr<Connection> own,
@@ -175,7 +190,8 @@ private:
 };
 
 // Registers the engine's functions on a connection: lower() on Unicode case mapping,
-// and the row digest of live results (rowDigestFunction).
+// the row digest of live results (rowDigestFunction), and sum() and total()
+// with compensated floating-point addition.
 void registerFunctions(sqlite3 *db);
 
 } // namespace localsql

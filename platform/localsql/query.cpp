@@ -5,7 +5,6 @@
 #include "core/formatsettings.h"
 
 #include <QDate>
-#include <QHashFunctions>
 
 #include <cstring>
 
@@ -128,38 +127,11 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
 
 } // namespace
 
-QString TQuery::TextCache::text(const char *utf8, int bytes)
-{
-    // Short results (a screenful) are converted directly; the cache starts
-    // with the 33rd row and stops when under half of its look-ups hit.
-    constexpr int warmUp = 32;
-    constexpr int trial = 2048;
-    constexpr size_t slotCount = 64;
-    if (m_off || bytes > 120 || ++m_lookups <= warmUp)
-        return QString::fromUtf8(utf8, bytes);
-    if (m_slots.empty())
-        m_slots.resize(slotCount);
-    Slot &slot = m_slots[qHashBits(utf8, size_t(bytes)) & (slotCount - 1)];
-    if (slot.utf8.size() == bytes && memcmp(slot.utf8.constData(), utf8, size_t(bytes)) == 0) {
-        ++m_hits;
-        return slot.text;
-    }
-    slot.utf8 = QByteArray(utf8, bytes);
-    slot.text = QString::fromUtf8(utf8, bytes);
-    if (m_lookups == warmUp + trial && m_hits * 2 < trial) {
-        m_off = true;
-        std::vector<Slot>().swap(m_slots);
-        return QString::fromUtf8(utf8, bytes);
-    }
-    return slot.text;
-}
-
 namespace {
 
-inline QString columnText(sqlite3_stmt *st, int c)
+inline const char *columnText(sqlite3_stmt *st, int c)
 {
-    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-    return QString::fromUtf8(text, sqlite3_column_bytes(st, c));
+    return reinterpret_cast<const char *>(sqlite3_column_text(st, c));
 }
 
 // A stored ISO date "yyyy-MM-dd"; an invalid QDate for any other text.
@@ -185,16 +157,44 @@ QDate isoDate(sqlite3_stmt *st, int c)
 
 } // namespace
 
-void TQuery::bindParams()
+QVector<QVariant> TQuery::paramValues() const
 {
-    sqlite3_stmt *st = m_stmt->get();
-    for (int i = 0; i < m_tr->paramNames.size(); ++i) {
-        const QString &name = m_tr->paramNames.at(i);
+    QVector<QVariant> values;
+    values.reserve(m_tr->paramNames.size());
+    for (const QString &name : m_tr->paramNames) {
         const TParam *p = m_params.FindParam(name);
         if (!p)
             throw EDBEngineError(QStringLiteral("Parameter '%1' not found").arg(name));
-        bindValue(st, i + 1, p->Value());
+        values << p->Value();
     }
+    return values;
+}
+
+void TQuery::bindParams()
+{
+    sqlite3_stmt *st = m_stmt->get();
+    m_boundValues = paramValues();
+    for (int i = 0; i < m_boundValues.size(); ++i)
+        bindValue(st, i + 1, m_boundValues.at(i));
+}
+
+// The rows read, and those still to come from the statement's snapshot, are
+// what the statement gives now when no one committed a change to the file
+// since it ran and the parameters hold the values it ran with. The version
+// was read before the statement's snapshot began: a change committed in
+// between counts as one.
+bool TQuery::resultCurrent()
+{
+    if (!m_db || !m_tr || m_openVersion < 0)
+        return false;
+    try {
+        if (paramValues() != m_boundValues)
+            return false;
+    } catch (const EDBEngineError &) {
+        return false;
+    }
+    // A file moved over the alias's path is read anew.
+    return m_db->dataVersion() == m_openVersion && m_db->stillNamesItsFile();
 }
 
 // ---------------------------------------------------------------- cursor
@@ -232,11 +232,13 @@ QVector<TFieldDef> TQuery::openCursor()
             sqlite3_reset(m_stmt->get());
             m_db->switchToWal(*m_conn);
         }
+        m_openVersion = m_db->dataVersion();
+        if (m_db->walMode())
+            localsql::holdStarted(this);
     } catch (const EDBEngineError &e) {
         closeCursor();
         fail(e.message());
     }
-    m_textCaches.assign(size_t(m_tr->fields.size()), TextCache());
     return m_tr->fields;
 }
 
@@ -250,6 +252,7 @@ void TQuery::loseCursor()
 
 void TQuery::releaseCursor()
 {
+    localsql::holdEnded(this);
     if (m_stmt && m_conn && m_tr) {
         // SQLite prepared the statement anew: the schema changed under the
         // translations, which are made again from the next open on.
@@ -261,8 +264,20 @@ void TQuery::releaseCursor()
     m_conn.reset();
 }
 
-bool TQuery::fetchRow(QVector<QVariant> &values)
+bool TQuery::fetchInto(RowStore::Builder &row)
 {
+    if (m_spool) {
+        const int width = int(m_tr->fields.size()) + hiddenColumns();
+        try {
+            if (m_spool->read(row, width))
+                return true;
+        } catch (...) {
+            m_spool.reset();
+            throw;
+        }
+        m_spool.reset();
+        return false;
+    }
     if (!m_stmt) {
         if (!m_cursorLost.isEmpty())
             fail(m_cursorLost);
@@ -270,7 +285,7 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
     }
     const int rc = sqlite3_step(m_stmt->get());
     if (rc == SQLITE_ROW) {
-        readRow(values);
+        readRow(row);
         if (m_tr->oneRow)
             releaseCursor();
         return true;
@@ -284,69 +299,93 @@ bool TQuery::fetchRow(QVector<QVariant> &values)
     return false;
 }
 
-void TQuery::readRow(QVector<QVariant> &values)
+// Values go from SQLite's column straight into the row's block: numbers as
+// numbers, texts as the UTF-8 that SQLite holds.
+void TQuery::readRow(RowStore::Builder &row)
 {
     sqlite3_stmt *st = m_stmt->get();
     const int visible = int(m_tr->fields.size());
-    for (int h = 0; h < hiddenColumns(); ++h)
-        values[visible + h] = qlonglong(sqlite3_column_int64(st, visible + h));
+    auto addText = [&](int c) {
+        const char *text = columnText(st, c);
+        row.addText(text, sqlite3_column_bytes(st, c));
+    };
     for (int c = 0; c < visible; ++c) {
         const int type = sqlite3_column_type(st, c);
         if (type == SQLITE_NULL) {
-            values[c] = QVariant();
+            row.addNull();
             continue;
         }
         switch (m_tr->fields.at(c).type) {
         case TFieldType::Float:
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-                values[c] = sqlite3_column_double(st, c);
+                row.addDouble(sqlite3_column_double(st, c));
             else
-                values[c].setValue(columnText(st, c));
-            break;
-        case TFieldType::Integer:
-            if (type == SQLITE_INTEGER)
-                values[c] = qlonglong(sqlite3_column_int64(st, c));
-            else if (type == SQLITE_FLOAT)
-                values[c] = sqlite3_column_double(st, c);
-            else
-                values[c] = columnText(st, c);
+                addText(c);
             break;
         case TFieldType::Date: {
             const QDate d = type == SQLITE_TEXT ? isoDate(st, c) : QDate();
             if (d.isValid())
-                values[c].setValue(d);
+                row.addDate(d.toJulianDay());
             else
-                values[c].setValue(columnText(st, c));
+                addText(c);
             break;
         }
         case TFieldType::DateTime: {
-            const QString text = columnText(st, c);
-            QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-            values[c] = dt.isValid() ? QVariant(dt) : QVariant(text);
+            const char *text = columnText(st, c);
+            row.addDateTimeText(text, sqlite3_column_bytes(st, c));
             break;
         }
+        case TFieldType::Integer:
         case TFieldType::String:
         case TFieldType::Unknown:
-            if (type == SQLITE_INTEGER) {
-                values[c] = qlonglong(sqlite3_column_int64(st, c));
-            } else if (type == SQLITE_FLOAT) {
-                values[c] = sqlite3_column_double(st, c);
-            } else {
-                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                values[c].setValue(m_textCaches[size_t(c)].text(text, sqlite3_column_bytes(st, c)));
-            }
+            if (type == SQLITE_INTEGER)
+                row.addInteger(sqlite3_column_int64(st, c));
+            else if (type == SQLITE_FLOAT)
+                row.addDouble(sqlite3_column_double(st, c));
+            else
+                addText(c);
             break;
         }
     }
+    for (int h = 0; h < hiddenColumns(); ++h)
+        row.addInteger(sqlite3_column_int64(st, visible + h));
+}
+
+void TQuery::spoolRest()
+{
+    if (!m_stmt || m_spool)
+        return;
+    std::unique_ptr<localsql::RowSpool> spool;
+    try {
+        spool = std::make_unique<localsql::RowSpool>();
+    } catch (const EDBEngineError &) {
+        return;   // the result keeps its snapshot
+    }
+    RowStore::Builder row;
+    try {
+        for (;;) {
+            row.clear();
+            if (!fetchInto(row))
+                break;
+            spool->write(row);
+        }
+    } catch (...) {
+        // The rows before the failure come first, then the failure.
+        spool->failAtEnd(std::current_exception());
+        releaseCursor();
+    }
+    spool->rewind();
+    m_spool = std::move(spool);
 }
 
 void TQuery::closeCursor()
 {
+    m_spool.reset();
     // The database stays for the next open; it goes with the query or its alias.
     releaseCursor();
     m_cursorLost.clear();
     m_tr.reset();
-    m_textCaches.clear();
+    m_openVersion = -1;
 }
 
 // ---------------------------------------------------------------- live writes

@@ -4,6 +4,7 @@
 #include "dataset/params.h"
 #include "dataset/strings.h"
 #include "localsql/engineerror.h"
+#include "localsql/spool.h"
 
 #include <vector>
 #include <memory>
@@ -24,7 +25,11 @@ struct Translation;
 // the table, each only to the row that the result read (its rowid) while it
 // still holds the values read for it; an update writes the columns that the
 // user changed and no other.
-class TQuery : public TDataSet {
+//
+// A result left half read lets its snapshot go when the file's WAL grows
+// (see localsql::HeldResult): the rest of its rows, as of its snapshot, are
+// read into a temporary file and come from there.
+class TQuery : public TDataSet, private localsql::HeldResult {
     Q_OBJECT
 public:
     explicit TQuery(QObject *owner = nullptr);
@@ -57,9 +62,10 @@ public:
 
 protected:
     QVector<TFieldDef> openCursor() override;
-    bool fetchRow(QVector<QVariant> &values) override;
+    bool fetchInto(RowStore::Builder &row) override;
     void closeCursor() override;
     int hiddenColumns() const override;
+    bool resultCurrent() override;
     void postRow(int row, QVector<QVariant> &values, bool inserted) override;
     void deleteRow(int row, const QVector<QVariant> &values) override;
 
@@ -67,8 +73,11 @@ private:
     [[noreturn]] void fail(const QString &message) const;
     void sqlChanged();
     void bindParams();
-    void readRow(QVector<QVariant> &values);
+    QVector<QVariant> paramValues() const;   // in the order of the statement's marks
+    void readRow(RowStore::Builder &row);
     void releaseCursor();
+    localsql::Database *heldDatabase() const override { return m_db.get(); }
+    void spoolRest() override;
     // Runs one write as a transaction of its own; rowsExpected -1 for an
     // insert. Returns the integers of the row that its RETURNING gives.
     QVector<QVariant> write(const QByteArray &sql, const QVector<QVariant> &values, int rowsExpected);
@@ -87,25 +96,9 @@ private:
     std::shared_ptr<localsql::Connection> m_conn;   // the cursor's, while it reads
     std::unique_ptr<localsql::Statement> m_stmt;
     std::shared_ptr<const localsql::Translation> m_tr;
+    std::unique_ptr<localsql::RowSpool> m_spool;    // the rest of a spooled result
     QByteArray m_lastSql;
     QString m_cursorLost;   // why the rest of the rows cannot be read
-
-    // Texts that repeat down a column (group names, units, counterparties)
-    // are converted once and shared; a column whose texts rarely repeat stops
-    // being looked up.
-    class TextCache {
-    public:
-        QString text(const char *utf8, int bytes);
-
-    private:
-        struct Slot {
-            QByteArray utf8;
-            QString text;
-        };
-        std::vector<Slot> m_slots;
-        int m_lookups = 0;
-        int m_hits = 0;
-        bool m_off = false;
-    };
-    std::vector<TextCache> m_textCaches;   // one per visible column
+    QVector<QVariant> m_boundValues;   // the parameters of the last open
+    long long m_openVersion = -1;      // the file's data version when it ran
 };

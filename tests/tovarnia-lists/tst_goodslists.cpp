@@ -4,7 +4,9 @@
 #include "store.h"
 
 #include "listhelpers.h"
+#include "otherprogram.h"
 #include "recordingmessages.h"
+#include "statementruns.h"
 #include "warehousestatements.h"
 #include "warehousefixture.h"
 
@@ -51,6 +53,7 @@ private slots:
     void enterOnTypedGroupRunsNothing();
     void everyFilterActionRuns_data();
     void everyFilterActionRuns();
+    void writeBetweenOpenAndRefreshRunsAgain();
     void untickingReturnsToBase();
     void showingRunsNoQuery();
     void buttonsBetweenWindows();
@@ -69,6 +72,7 @@ private:
 
 void TestGoodsLists::initTestCase()
 {
+    runs::install();
     m_boxes = std::make_unique<RecordingMessages>();
     m_db = std::make_unique<WarehouseFixture>();
     // Two groups share a name; goods 106 has no group row; goods 999 of a
@@ -416,6 +420,7 @@ void TestGoodsLists::everyFilterActionRuns()
         q->Last();
         QVERIFY(q->RecNo() > 0);
         QSignalSpy changed(q, &TDataSet::dataSetChanged);
+        runs::clear();
         if (action == "key") {
             QTest::keyClick(form->findChild<QLineEdit *>("Edit1"), Qt::Key_A);
         } else if (action == "pick") {
@@ -428,9 +433,46 @@ void TestGoodsLists::everyFilterActionRuns()
         } else {
             QTest::mouseClick(form->findChild<QCheckBox *>(action == "group" ? "cb_Group" : "cb_Name"), Qt::LeftButton);
         }
-        // Closed, opened and refreshed: the rows were replaced at least three times.
-        QVERIFY2(changed.count() >= 3, qPrintable(QString::number(changed.count())));
+        // Closed, opened and refreshed: the rows were replaced three times,
+        // and the statement ran once, nothing having changed in between.
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(runs::count(q->translatedSql()), 1);
         QCOMPARE(q->RecNo(), q->IsEmpty() ? -1 : 0);
+    }
+}
+
+// Another program commits a change while the keystroke's statement gives
+// its first row: the Refresh after the Open runs the statement again and the
+// list shows the change.
+void TestGoodsLists::writeBetweenOpenAndRefreshRunsAgain()
+{
+    for (TForm *form : {static_cast<TForm *>(f_Goods), static_cast<TForm *>(f_Store)}) {
+        setFilter(form, false, "", false, "");
+        TQuery *q = query(form);
+        const QByteArray sql = q->translatedSql();
+        const QStringList before = ids(form);
+        const QString db = m_db->databasePath();
+        const bool goods = form == f_Goods;
+        runs::clear();
+        bool wrote = false;
+        runs::state().onRow = [&](const QByteArray &ran) {
+            if (ran != sql || wrote)
+                return;
+            wrote = true;
+            const other::Result r = other::run(
+                db, goods ? QStringLiteral("INSERT INTO Goods (ID, GroupID, Name, Unit) VALUES (120, 2, 'Нове', 'кг');")
+                          : QStringLiteral("INSERT INTO IncomeComp (IncomeID, GoodsID, QuantityInc, PricePurch, QuantityRealiz)"
+                                           " VALUES (9, 120, 5, 1, 0);"
+                                           "INSERT INTO Goods (ID, GroupID, Name, Unit) VALUES (120, 2, 'Нове', 'кг');"));
+            QVERIFY2(r.code == 0, qPrintable(r.error));
+        };
+        QTest::keyClick(form->findChild<QLineEdit *>("Edit1"), Qt::Key_A);   // the name unticked: every row
+        runs::state().onRow = nullptr;
+        QVERIFY(wrote);
+        QCOMPARE(runs::count(sql), 2);
+        QCOMPARE(sorted(ids(form)), sorted(before + QStringList{"120"}));
+        m_db->exec("DELETE FROM Goods WHERE ID = 120; DELETE FROM IncomeComp WHERE IncomeID = 9;");
+        setFilter(form, false, "", false, "");
     }
 }
 
