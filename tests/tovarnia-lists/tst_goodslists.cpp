@@ -40,6 +40,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void unfilteredAfterCreation();
     void groupComboFilledOnce();
@@ -74,6 +75,12 @@ void TestGoodsLists::initTestCase()
 {
     runs::install();
     m_boxes = std::make_unique<RecordingMessages>();
+}
+
+// Each test starts on a database and windows of its own, as a start-up leaves them.
+void TestGoodsLists::init()
+{
+    m_boxes->boxes.clear();
     m_db = std::make_unique<WarehouseFixture>();
     // Two groups share a name; goods 106 has no group row; goods 999 of a
     // receipt line does not exist; 109 has three lines in stock, one negative.
@@ -101,9 +108,11 @@ void TestGoodsLists::initTestCase()
     createForm(f_Goods);
     createForm(f_Store);
     QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    m_boxes->boxes.clear();
+    runs::clear();
 }
 
-void TestGoodsLists::cleanupTestCase()
+void TestGoodsLists::cleanup()
 {
     delete f_Store;
     delete f_Goods;
@@ -114,12 +123,11 @@ void TestGoodsLists::cleanupTestCase()
     f_Groups = nullptr;
     MainForm = nullptr;
     m_db.reset();
-    m_boxes.reset();
 }
 
-void TestGoodsLists::init()
+void TestGoodsLists::cleanupTestCase()
 {
-    m_boxes->boxes.clear();
+    m_boxes.reset();
 }
 
 TQuery *TestGoodsLists::query(TForm *form) const
