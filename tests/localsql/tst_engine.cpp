@@ -634,12 +634,7 @@ void TstEngine::aliasFileLookup()
 // switch to WAL waits for a file whose tables were found and read).
 void TstEngine::nonWarehouseFileStaysAsItWas_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty file") << "empty" << "Query1: Table does not exist: Contragent";
-    QTest::newRow("another program's SQLite file") << "other" << "Query1: Table does not exist: Contragent";
-    QTest::newRow("damaged warehouse") << "damaged" << "Query1: database disk image is malformed";
-    QTest::newRow("text file") << "text" << "Query1: file is not a database";
+    other::addNotWarehouseRows();
 }
 
 void TstEngine::nonWarehouseFileStaysAsItWas()
@@ -647,27 +642,8 @@ void TstEngine::nonWarehouseFileStaysAsItWas()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     const QString path = m_db->dir() + QStringLiteral("/file.") + kind;
-    if (kind == QLatin1String("other")) {
-        QCOMPARE(other::run(path, QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x');")).code, 0);
-    } else if (kind == QLatin1String("damaged")) {
-        // A copy of the warehouse whose counterparty pages were overwritten.
-        m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        QCOMPARE(other::run(m_db->databasePath(), QStringLiteral(".backup '%1'").arg(path)).code, 0);
-        QProcess root;
-        root.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Contragent'")});
-        QVERIFY(root.waitForFinished(10000));
-        const int rootPage = QString::fromUtf8(root.readAllStandardOutput()).trimmed().toInt();
-        QVERIFY(rootPage > 1);
-        QFile f(path);   // no connection of this process is open on this file
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.seek(qint64(rootPage - 1) * 4096));
-        f.write(QByteArray(4096, '\xA5'));
-    } else {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        if (kind == QLatin1String("text"))
-            f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(2000, 'x'));
-    }
+    m_db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    QVERIFY(other::makeNotWarehouse(kind, path, m_db->databasePath()));
     const QString before = other::fileState(path);
     localsql::AliasRegistry::registerAlias("zapasy", path, m_db->aliasesPath());
     {

@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace other {
 
@@ -46,6 +48,42 @@ inline QString fileState(const QString &path)
     mode.waitForFinished(10000);
     return QString::fromUtf8(sum.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
         + QString::fromUtf8(mode.readAllStandardOutput()).trimmed();
+}
+
+// Files that are not warehouses, each named by its kind, with the error
+// that opening the counterparty list on it gives.
+inline void addNotWarehouseRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << "empty" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("another program's SQLite file") << "other" << "Query1: Table does not exist: Contragent";
+    QTest::newRow("damaged warehouse") << "damaged" << "Query1: database disk image is malformed";
+    QTest::newRow("text file") << "text" << "Query1: file is not a database";
+}
+
+// Makes such a file at path; a damaged warehouse is a copy of warehouse
+// (a rollback-mode file that no connection has open) whose counterparty
+// pages were overwritten. False when a step failed.
+inline bool makeNotWarehouse(const QString &kind, const QString &path, const QString &warehouse)
+{
+    if (kind == QLatin1String("other"))
+        return run(path, QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x');")).code == 0;
+    if (kind == QLatin1String("damaged")) {
+        if (run(warehouse, QStringLiteral(".backup '%1'").arg(path)).code != 0)
+            return false;
+        QProcess root;
+        root.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Contragent'")});
+        if (!root.waitForFinished(10000))
+            return false;
+        const qint64 page = QString::fromUtf8(root.readAllStandardOutput()).trimmed().toLongLong();
+        QFile f(path);   // no connection of this process has the file open
+        return page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096) && f.write(QByteArray(4096, '\xA5')) == 4096;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    return kind != QLatin1String("text") || f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(2000, 'x')) > 0;
 }
 
 // The moment as the shell prints it with `SELECT 'name', <now>`: milliseconds

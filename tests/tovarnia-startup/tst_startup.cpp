@@ -15,6 +15,7 @@
 #include "store.h"
 
 #include "app/application.h"
+#include "localsql/aliases.h"
 #include "otherprogram.h"
 #include "recordingmessages.h"
 #include "warehousefixture.h"
@@ -204,29 +205,12 @@ void TestStartup::failedStart()
     QCoreApplication::processEvents();
 }
 
-namespace {
-
-QString shell(const QString &db, const QString &sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {db, sql});
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
-
 // The alias names a file that is not a warehouse: the start-up ends with
 // the error box and exit code 1, and the file keeps its bytes and its
 // journal mode.
 void TestStartup::fileThatIsNoWarehouse_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty file") << "empty" << "Query1: Table does not exist: Contragent";
-    QTest::newRow("another program's SQLite file") << "other" << "Query1: Table does not exist: Contragent";
-    QTest::newRow("damaged warehouse") << "damaged" << "Query1: database disk image is malformed";
-    QTest::newRow("text file") << "text" << "Query1: file is not a database";
+    other::addNotWarehouseRows();
 }
 
 void TestStartup::fileThatIsNoWarehouse()
@@ -235,27 +219,10 @@ void TestStartup::fileThatIsNoWarehouse()
     QFETCH(QString, message);
     WarehouseFixture db;
     db.fillSample();
-    const QString path = db.databasePath();
-    if (kind == QLatin1String("damaged")) {
-        // The counterparty table's first page overwritten.
-        db.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        const qint64 root = shell(path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Contragent'")).toLongLong();
-        QVERIFY(root > 1);
-        QFile f(path);   // nothing of this process has the file open
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.seek((root - 1) * 4096));
-        f.write(QByteArray(4096, '\x5A'));
-    } else {
-        QVERIFY(QFile::remove(path));
-        if (kind == QLatin1String("other")) {
-            QCOMPARE(shell(path, QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x');")), QString());
-        } else {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            if (kind == QLatin1String("text"))
-                f.write("Name;Phone\nМельник Олена;050-444-55-66\n" + QByteArray(3000, 'x'));
-        }
-    }
+    db.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    const QString path = db.dir() + QStringLiteral("/file.") + kind;
+    QVERIFY(other::makeNotWarehouse(kind, path, db.databasePath()));
+    localsql::AliasRegistry::registerAlias("zapasy", path, db.aliasesPath());
     const QString before = other::fileState(path);
     RecordingMessages boxes;
     const int code = ProgramMain(m_argc, m_argv);
