@@ -85,11 +85,16 @@ bool walGrowing(Database *db)
     return growing;
 }
 
+// Runs while any result is held.
+QTimer *timer = nullptr;
+
 void startPolling()
 {
-    static QTimer *timer = nullptr;
-    if (timer)
+    if (timer) {
+        if (!timer->isActive())
+            timer->start();
         return;
+    }
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return;
@@ -114,6 +119,8 @@ void holdEnded(HeldResult *result)
 {
     auto &list = held();
     list.erase(std::remove(list.begin(), list.end(), result), list.end());
+    if (list.empty() && timer)
+        timer->stop();
 }
 
 int spoolHeldResults()
