@@ -56,6 +56,30 @@ QString osText(int error, const QByteArray &localeName)
 }
 
 const char *const startAndReportOption = "--start-and-report";
+
+// This test program run as the program's start-up (startAndReport) in a
+// child process with env: how it ended, the report it printed, its errors.
+struct StartReport {
+    bool finished = false;   // ended by itself, within the time
+    int code = -1;
+    QJsonObject report;
+    QByteArray errors;
+
+    QJsonArray boxes() const { return report.value(QStringLiteral("boxes")).toArray(); }
+};
+
+StartReport startInChild(const QProcessEnvironment &env)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startAndReportOption)});
+    StartReport r;
+    r.finished = child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit;
+    r.code = child.exitCode();
+    r.errors = child.readAllStandardError();
+    r.report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    return r;
+}
 const char *const runOnCommandsOption = "--run-on-commands";
 
 // Ends the message loop when the program has not ended by itself within ten seconds.
@@ -338,15 +362,10 @@ void TestStartup::failedStartText()
     env.insert(QStringLiteral("POZYKA_PASSWORD"), password);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
     env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startAndReportOption)});
-    QVERIFY(child.waitForFinished(30000));
-    const QByteArray errors = child.readAllStandardError();
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() == 1, errors.constData());
-    const QJsonArray boxes =
-        QJsonDocument::fromJson(child.readAllStandardOutput()).object().value(QStringLiteral("boxes")).toArray();
+    const StartReport child = startInChild(env);
+    QVERIFY(child.finished);
+    QVERIFY2(child.code == 1, child.errors.constData());
+    const QJsonArray boxes = child.boxes();
     QCOMPARE(boxes.size(), 1);
     const QJsonObject box = boxes.first().toObject();
     QCOMPARE(box.value(QStringLiteral("kind")).toString(), QStringLiteral("unhandled"));
@@ -501,22 +520,18 @@ void TestStartup::settingsFile()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     env.insert(QStringLiteral("XDG_DATA_HOME"), data);
     env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startAndReportOption)});
-    QVERIFY(child.waitForFinished(30000));
-    const QByteArray errors = child.readAllStandardError();
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    const QJsonObject report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
-    const QJsonArray boxes = report.value(QStringLiteral("boxes")).toArray();
+    const StartReport child = startInChild(env);
+    QVERIFY(child.finished);
+    const QJsonObject &report = child.report;
+    const QJsonArray boxes = child.boxes();
     if (error.isEmpty()) {
-        QVERIFY2(child.exitCode() == 0, errors.constData());
+        QVERIFY2(child.code == 0, child.errors.constData());
         QCOMPARE(boxes.size(), 0);
         QCOMPARE(report.value(QStringLiteral("database")).toString(), path);
         QCOMPARE(report.value(QStringLiteral("password")).toString(), password);
         QCOMPARE(report.value(QStringLiteral("contracts")).toArray(), QJsonArray{QStringLiteral("settings")});
     } else {
-        QVERIFY2(child.exitCode() == 1, errors.constData());
+        QVERIFY2(child.code == 1, child.errors.constData());
         QCOMPARE(boxes.size(), 1);
         const QJsonObject box = boxes.first().toObject();
         QCOMPARE(box.value(QStringLiteral("kind")).toString(), QStringLiteral("unhandled"));

@@ -77,21 +77,27 @@ int runCases(int argc, char **argv)
     return QTest::qExec(&cases, argc, argv);
 }
 
+// Binds fd to a loopback port of the system's choice, listening or not;
+// the port, 0 when none could be had.
+inline quint16 bindLoopback(int fd, bool listen)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && (!listen || ::listen(fd, 8) == 0)
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        return ntohs(address.sin_port);
+    return 0;
+}
+
 // A loopback port on which nothing listens, kept so while this lives: bound
 // by the system's choice and never listening, so that every connection to it
 // is refused and no other program can take it meanwhile.
 class ClosedLoopbackPort {
 public:
-    ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
+    ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), m_port(bindLoopback(m_fd, false)) {}
     ~ClosedLoopbackPort()
     {
         if (m_fd >= 0)
@@ -111,17 +117,7 @@ private:
 // connections and never answers: a server that hangs.
 class SilentListener {
 public:
-    SilentListener() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(m_fd, 8) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
+    SilentListener() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), m_port(bindLoopback(m_fd, true)) {}
     ~SilentListener()
     {
         for (int fd : m_clients)
