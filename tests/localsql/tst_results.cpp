@@ -55,6 +55,7 @@ private slots:
     void refreshWithoutChangeKeepsTheResult();
     void refreshAfterAWriteRunsAgain_data();
     void refreshAfterAWriteRunsAgain();
+    void refreshAfterTheFileWasReplacedReadsTheNewFile();
 
     void halfReadResultsLetTheWalStartOver();
 
@@ -309,6 +310,27 @@ void TstResults::refreshAfterAWriteRunsAgain()
     QCOMPARE(runs::count(q->translatedSql()), 2);
     QCOMPARE(q->RecNo(), 0);
     QCOMPARE(q->FieldByName("TypeName")->AsString(), QStringLiteral("Нова"));
+}
+
+// Another program moves a changed copy over the file and writes nothing
+// else: Refresh reads the new file, though the old one's version stands.
+void TstResults::refreshAfterTheFileWasReplacedReadsTheNewFile()
+{
+    m_db->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    m_db->exec(QStringLiteral("INSERT INTO GoodGroups (ID, TypeName) VALUES (1, 'Напої')"));
+    auto q = query(QStringLiteral("SELECT TypeName FROM GoodGroups"));
+    q->Open();
+    QCOMPARE(q->FieldByName("TypeName")->AsString(), QStringLiteral("Напої"));
+
+    const QString path = m_db->databasePath();
+    const QString copy = m_db->dir() + QStringLiteral("/copy.sqlite");
+    QCOMPARE(other::run(path, QStringLiteral(".backup '%1'").arg(copy)).code, 0);
+    QCOMPARE(other::run(copy, QStringLiteral("PRAGMA journal_mode = DELETE; UPDATE GoodGroups SET TypeName = 'Соки'")).code, 0);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(copy, path));
+
+    q->Refresh();
+    QCOMPARE(q->FieldByName("TypeName")->AsString(), QStringLiteral("Соки"));
 }
 
 // Results left half read while another program commits many transactions:
