@@ -6,6 +6,7 @@
 // Without --db a database with 100,000 goods and 1,000,000 receipt lines is
 // made in a temporary folder (kept with --db PATH when PATH does not exist).
 #include "core/formatsettings.h"
+#include "../largewarehouse.h"
 #include "demodata.h"
 #include "localsql/aliases.h"
 #include "localsql/connection.h"
@@ -232,11 +233,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     if (dbPath.isEmpty())
         dbPath = tmp.filePath(QStringLiteral("zapasy.sqlite"));
-    if (!QFileInfo::exists(dbPath)) {
-        std::printf("making %s (100,000 goods, 1,000,000 receipt lines) ...\n", qPrintable(dbPath));
-        std::fflush(stdout);
-        warehouse::createWarehouse(dbPath, warehouse::DemoOptions::large());
-    }
+    ensureLargeWarehouse(dbPath);
     const QString aliases = tmp.filePath(QStringLiteral("aliases.ini"));
     localsql::AliasRegistry::registerAlias(QStringLiteral("zapasy"), QFileInfo(dbPath).absoluteFilePath(), aliases);
     qputenv("LOCALSQL_ALIASES", aliases.toLocal8Bit());

@@ -15,6 +15,7 @@
 #include "goods.h"
 
 #include "app/application.h"
+#include "../largewarehouse.h"
 #include "demodata.h"
 #include "localsql/aliases.h"
 #include "localsql/connection.h"
@@ -231,11 +232,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (large.isEmpty())
         large = dir.filePath(QStringLiteral("large.sqlite"));
-    if (!QFileInfo::exists(large)) {
-        std::printf("making %s (100,000 goods, 1,000,000 receipt lines) ...\n", qPrintable(large));
-        std::fflush(stdout);
-        warehouse::createWarehouse(large, warehouse::DemoOptions::large());
-    }
+    ensureLargeWarehouse(large);
     const QString demo = dir.filePath(QStringLiteral("demo.sqlite"));
     warehouse::createWarehouse(demo, warehouse::DemoOptions());
     const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));

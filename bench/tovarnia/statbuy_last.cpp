@@ -11,6 +11,7 @@
 #include "buy.h"
 #include "statbuy.h"
 
+#include "../largewarehouse.h"
 #include "demodata.h"
 #include "localsql/aliases.h"
 #include "localsql/connection.h"
@@ -127,11 +128,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (dbPath.isEmpty())
         dbPath = dir.filePath(QStringLiteral("zapasy.sqlite"));
-    if (!QFileInfo::exists(dbPath)) {
-        std::printf("making %s (100,000 goods, 1,000,000 receipt lines) ...\n", qPrintable(dbPath));
-        std::fflush(stdout);
-        warehouse::createWarehouse(dbPath, warehouse::DemoOptions::large());
-    }
+    ensureLargeWarehouse(dbPath);
     const QString aliases = dir.filePath(QStringLiteral("aliases.ini"));
     localsql::AliasRegistry::registerAlias(QStringLiteral("zapasy"), QFileInfo(dbPath).absoluteFilePath(), aliases);
     qputenv("LOCALSQL_ALIASES", aliases.toLocal8Bit());
