@@ -100,27 +100,23 @@ void TestPickers::typedDateReachesStatement()
     QCheckBox *box = nullptr;
     TQuery *query = nullptr;
     TDBGrid *grid = nullptr;
+    // The window's two pickers of the first range, their date boxes, its query and grid.
+    auto take = [&](auto *f, QCheckBox *from, QCheckBox *to) {
+        form = f;
+        p = picker == 1 ? f->DateTimePicker1 : f->DateTimePicker2;
+        box = picker == 1 ? from : to;
+        query = f->Query1;
+        grid = f->DBGrid1;
+    };
     if (window == "statbuy") {
         Tf_StatBuy *f = createForm(f_StatBuy);
-        form = f;
-        p = picker == 1 ? f->DateTimePicker1 : f->DateTimePicker2;
-        box = picker == 1 ? f->cb_From : f->cb_To;
-        query = f->Query1;
-        grid = f->DBGrid1;
+        take(f, f->cb_From, f->cb_To);
     } else if (window == "statsell") {
         Tf_StatSell *f = createForm(f_StatSell);
-        form = f;
-        p = picker == 1 ? f->DateTimePicker1 : f->DateTimePicker2;
-        box = picker == 1 ? f->cb_From : f->cb_To;
-        query = f->Query1;
-        grid = f->DBGrid1;
+        take(f, f->cb_From, f->cb_To);
     } else {
         Tf_Contracts *f = createForm(f_Contracts);
-        form = f;
-        p = picker == 1 ? f->DateTimePicker1 : f->DateTimePicker2;
-        box = picker == 1 ? f->cb_From1 : f->cb_To1;
-        query = f->Query1;
-        grid = f->DBGrid1;
+        take(f, f->cb_From1, f->cb_To1);
     }
     form->showForm();
     QVERIFY(QTest::qWaitForWindowActive(form));
